@@ -1,0 +1,355 @@
+// The program as users meet it: run on real files in a temporary folder,
+// judged by its standard output, its exit status and the bytes it wrote.
+
+#include "model.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string help =
+    "zirada v1.0  - changes the internal names of ti-83(+) program files\n"
+    "Usage: zirada source destination newname\n"
+    "\n"
+    "source:      the original file of which you want the name changed\n"
+    "destination: the new file containing the renamed program\n"
+    "newname:     the new name you want the program to have\n"
+    "\n"
+    "NOTE:\n"
+    "1) The source and destination file CAN'T be the same\n"
+    "2) I did NOT put any limitations on the characters in the name,\n"
+    "   so it's up to you to be careful.\n"
+    "\n"
+    "Have fun with this program\n"
+    "-- Duzurirez\n"
+    "\n"
+    "\n"
+    "The complete package can be located at \n"
+    "zirada.example.org/lib/zirada.zip for dos, and\n"
+    "zirada.example.org/lib/zirada.tar.gz for linux\n";
+
+// Disp "HELLO WORLD" in TI-BASIC tokens.
+const std::string hello = "\xde\x2aHELLO\x29WORLD\x2a";
+
+// A source with arbitrary bytes around the summed region: header bytes
+// 'H', entry bytes entry, the old name, rest, and a stale checksum.
+std::string
+source(const std::string& entry, const std::string& rest)
+{
+	return std::string(55, 'H') + entry + "OLDNAME!" + rest + "\xaa\xbb";
+}
+
+std::string
+lastline(const std::string& out)
+{
+	size_t end = out.rfind('\n', out.size() - 2);
+	return out.substr(end + 1);
+}
+
+bool
+exists(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0;
+}
+
+class Cli : public testing::Test {
+protected:
+	Tempdir dir;
+	std::string src = dir.path("PROG.8xp");
+	std::string dst = dir.path("NEW.8xp");
+	std::string program = programfile("PROG", hello);
+
+	void SetUp() override { writefile(src, program); }
+
+	// Every name in the folder, with its contents if it is a file.
+	std::map<std::string, std::string> snapshot() const
+	{
+		std::map<std::string, std::string> files;
+		for (const auto& entry : fs::directory_iterator(dir.path("")))
+			files[entry.path().string()] = entry.is_regular_file()
+			    ? readfile(entry.path().string()) : "(not a file)";
+		return files;
+	}
+
+	// A run that must print message and change no file.
+	void refused(const std::vector<std::string>& args,
+	    const std::string& message, int status,
+	    const Options& options = {})
+	{
+		auto before = snapshot();
+		Result run = zirada(args, options);
+		EXPECT_EQ(run.out, message);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.status, status);
+		EXPECT_EQ(snapshot(), before);
+	}
+
+	// A run that must succeed and write the rename of the source.
+	Result renames(const std::vector<std::string>& args,
+	    const std::string& newname, const std::string& target,
+	    const Options& options = {})
+	{
+		Renamed want = renamed(readfile(src), newname);
+		Result run = zirada(args, options);
+		EXPECT_EQ(run.out, want.out);
+		EXPECT_EQ(run.err, "");
+		EXPECT_EQ(run.status, 0);
+		EXPECT_EQ(readfile(target), want.bytes);
+		return run;
+	}
+};
+
+TEST_F(Cli, RenamesAProgram)
+{
+	renames({src, dst, "WORLD"}, "WORLD", dst);
+	EXPECT_EQ(readfile(src), program);
+}
+
+// Worked out by hand, so that a fault shared by the model and the program
+// still shows: bytes 0 to 69 hold their own offsets.
+TEST_F(Cli, RenamesA70ByteFile)
+{
+	std::string bytes;
+	for (int i = 0; i < 70; i++)
+		bytes += static_cast<char>(i);
+	writefile(src, bytes);
+
+	Result run = zirada({src, dst, "AB"});
+	EXPECT_EQ(run.out, "filesize: 70\n"
+			   "Checksum: 0 0 0\n"
+			   "Checksum: 0x1d 0x1 285\n"
+			   "Checksum: 0xa0 0x1 416\n"
+			   "Checksum: 0xa0 0x1 416\n");
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(readfile(dst), bytes.substr(0, 60) +
+	    std::string("AB\0\0\0\0\0\0\xa0\x01", 10));
+}
+
+struct Case {
+	const char* what;
+	std::string source;
+	std::string newname;
+	std::string checksum; // the last line printed
+};
+
+void
+PrintTo(const Case& c, std::ostream* os)
+{
+	*os << c.what;
+}
+
+class Names : public Cli, public testing::WithParamInterface<Case> {};
+
+TEST_P(Names, FieldAndChecksum)
+{
+	const Case& c = GetParam();
+	writefile(src, c.source);
+	Result run = renames({src, dst, c.newname}, c.newname, dst);
+	EXPECT_EQ(lastline(run.out), c.checksum);
+}
+
+const std::string zeros(5, '\0');
+
+INSTANTIATE_TEST_SUITE_P(Cli, Names, testing::Values(
+    Case{"EmptyNameAndSumZero", source(zeros, ""), "",
+	"Checksum: 0 0 0\n"},
+    Case{"ThreeLettersCasePreserved", source(zeros, ""), "AbC",
+	"Checksum: 0xe6 0 230\n"},
+    Case{"EightBytes", source(zeros, ""), "ABCDEFGH",
+	"Checksum: 0x24 0x2 548\n"},
+    Case{"LongerNameIsCut", source(zeros, ""), "ABCDEFGHIJ",
+	"Checksum: 0x24 0x2 548\n"},
+    Case{"ByteE9", source(zeros, ""), "\xe9",
+	"Checksum: 0xe9 0 233\n"},
+    Case{"Sum1234", source(zeros, std::string(18, '\xff') + "\x46"), "",
+	"Checksum: 0x34 0x12 4660\n"},
+    Case{"Sum0100", source(zeros, "\xff\x01"), "",
+	"Checksum: 0 0x1 256\n"},
+    Case{"SumWraps", source("\x01\x02\x03\x04\x05", std::string(300, '\xff')),
+	"Z", "Checksum: 0x3d 0x2b 11069\n"}),
+    [](const testing::TestParamInfo<Case>& info) { return info.param.what; });
+
+TEST_F(Cli, IgnoresExtraArguments)
+{
+	renames({src, dst, "WORLD", "more", "arguments"}, "WORLD", dst);
+}
+
+TEST_F(Cli, ReplacesAnExistingDestination)
+{
+	writefile(dst, std::string(5000, 'x'));
+	renames({src, dst, "WORLD"}, "WORLD", dst);
+}
+
+TEST_F(Cli, FewerThanThreeArguments)
+{
+	refused({}, help, 1);
+	refused({src}, help, 1);
+	refused({src, dst}, help, 1);
+}
+
+TEST_F(Cli, DestinationSpelledLikeSource)
+{
+	writefile(dir.path("A.BIN"), program);
+	writefile(dir.path("a.bin"), "other");
+	refused({dir.path("A.BIN"), dir.path("a.bin"), "X"}, help, 1);
+	refused({src, dir.path("prog.8XP"), "X"}, help, 1);
+}
+
+// Only ASCII letters are folded: not bytes from 128 up, and not the
+// punctuation that differs from a letter's case by the same bit.
+TEST_F(Cli, OtherBytesAreNotFolded)
+{
+	const std::vector<std::pair<std::string, std::string>> pairs = {
+	    {"\xe9.8xp", "\xc9.8xp"}, {"[.8xp", "{.8xp"}, {"@.8xp", "`.8xp"}};
+	for (const auto& [from, to] : pairs) {
+		src = dir.path(from);
+		writefile(src, program);
+		renames({src, dir.path(to), "X"}, "X", dir.path(to));
+	}
+}
+
+// Every spelling and link that reaches the source is refused before the
+// destination is opened, which would empty it.
+TEST_F(Cli, DestinationIsTheSourceFile)
+{
+	fs::create_directory(dir.path("sub"));
+	fs::create_hard_link(src, dir.path("hard.8xp"));
+	fs::create_symlink("PROG.8xp", dir.path("link.8xp"));
+	fs::create_symlink("link.8xp", dir.path("chain.8xp"));
+	std::string folder = fs::path(dir.path("")).parent_path().filename();
+	Options here;
+	here.cwd = dir.path("");
+
+	const std::vector<std::string> spellings = {"./PROG.8xp",
+	    ".//PROG.8xp", "sub/../PROG.8xp", "../" + folder + "/PROG.8xp",
+	    src, "hard.8xp", "link.8xp", "chain.8xp"};
+	for (const std::string& spelling : spellings) {
+		SCOPED_TRACE(spelling);
+		refused({"PROG.8xp", spelling, "X"}, help, 1, here);
+	}
+	SCOPED_TRACE("source through a link");
+	refused({"chain.8xp", "PROG.8xp", "X"}, help, 1, here);
+}
+
+TEST_F(Cli, DanglingLinkIsNotTheSource)
+{
+	fs::create_symlink("target.8xp", dir.path("dangling.8xp"));
+	renames({src, dir.path("dangling.8xp"), "X"}, "X",
+	    dir.path("target.8xp"));
+}
+
+TEST_F(Cli, SourceCannotBeOpened)
+{
+	refused({dir.path("missing.8xp"), dst, "X"},
+	    "Error opening input file\n\n", 2);
+	fs::create_directory(dir.path("folder"));
+	refused({dir.path("folder"), dst, "X"},
+	    "Error opening input file\n\n", 2);
+}
+
+TEST_F(Cli, DestinationCannotBeOpened)
+{
+	fs::create_directory(dir.path("folder"));
+	refused({src, dir.path("missing/NEW.8xp"), "X"},
+	    "Error opening output file\n\n", 2);
+	refused({src, dir.path("folder"), "X"},
+	    "Error opening output file\n\n", 2);
+}
+
+// Under 70 bytes there is no name field and checksum to rewrite.
+TEST_F(Cli, SourceTooShort)
+{
+	for (size_t size : {0, 1, 60, 69}) {
+		SCOPED_TRACE(size);
+		writefile(src, program.substr(0, size));
+		refused({src, dst, "X"}, "Error: input file is too short\n\n",
+		    2);
+		writefile(dst, "keep me");
+		refused({src, dst, "X"}, "Error: input file is too short\n\n",
+		    2);
+		fs::remove(dst);
+	}
+}
+
+TEST_F(Cli, SourceCannotBeMeasured)
+{
+	Options piped;
+	piped.input = program;
+	refused({"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2,
+	    piped);
+}
+
+// The lines up to the failure, the message, and no half-written file.
+TEST_F(Cli, DestinationDeviceIsFull)
+{
+	std::string full = dir.path("full");
+	if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+		GTEST_SKIP() << "mknod: " << std::strerror(errno);
+
+	std::string out = renamed(program, "X").out;
+	out.erase(out.size() - lastline(out).size());
+	Result run = zirada({src, full, "X"});
+	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
+	EXPECT_EQ(run.status, 2);
+	struct stat st;
+	ASSERT_EQ(stat(full.c_str(), &st), 0) << "the device was removed";
+	EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(Cli, DestinationHitsTheFileSizeLimit)
+{
+	program = programfile("PROG", std::string(60000, 'A'));
+	writefile(src, program);
+	std::string out = renamed(program, "X").out;
+	out.erase(out.size() - lastline(out).size());
+	Options limited;
+	limited.sizelimit = 10000;
+
+	Result run = zirada({src, dst, "X"}, limited);
+	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
+	EXPECT_EQ(run.status, 2);
+	EXPECT_FALSE(exists(dst)) << "a truncated copy was left";
+	EXPECT_EQ(readfile(src), program);
+}
+
+// Sizes and offsets are 64-bit: a sparse 5 GiB source whose only nonzero
+// bytes are its first 68 and its last ones.
+TEST_F(Cli, SourceOver4GiB)
+{
+	const std::string tail = "\x01\x02\x03\x04\x05\x06\x07\x08\xaa\xbb";
+	const long long size = 5LL << 30;
+	fs::resize_file(src, 68);
+	fs::resize_file(src, size - tail.size());
+	{
+		std::FILE* f = std::fopen(src.c_str(), "ab");
+		ASSERT_NE(f, nullptr);
+		ASSERT_EQ(std::fwrite(tail.data(), 1, tail.size(), f),
+		    tail.size());
+		ASSERT_EQ(std::fclose(f), 0);
+	}
+	// The zeros between add nothing to the checksum.
+	std::string out =
+	    renamed(program.substr(0, 68) + tail, "BIG").out;
+	out = "filesize: " + std::to_string(size) +
+	    out.substr(out.find('\n'));
+
+	Result run = zirada({src, "/dev/null", "BIG"});
+	EXPECT_EQ(run.out, out);
+	EXPECT_EQ(run.status, 0);
+}
+
+} // namespace

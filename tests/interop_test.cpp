@@ -1,0 +1,114 @@
+// Renamed real files, read back by an independent reader: the TI file
+// library of the TiLP link program. ZIRADA_SAMPLES names a folder of
+// TI-83 and TI-83 Plus files to rename.
+
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#ifdef HAVE_TIFILES
+// The library's headers are C and use C's restrict.
+#define restrict __restrict
+#include <tifiles.h>
+#undef restrict
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef HAVE_TIFILES
+
+struct Read {
+	int error;
+	bool checksummed; // the checksum stored matches the data
+	std::string name; // of the first entry
+};
+
+Read
+readback(const std::string& path)
+{
+	FileContent* content = tifiles_content_create_regular(
+	    tifiles_file_get_model(path.c_str()));
+	int error = tifiles_file_read_regular(path.c_str(), content);
+	Read read{error, content->checksum == content->stored_checksum,
+	    error == 0 && content->num_entries > 0 ? content->entries[0]->name
+						  : ""};
+	tifiles_content_delete_regular(content);
+	return read;
+}
+
+bool
+isti83(const std::string& bytes)
+{
+	return bytes.compare(0, 8, "**TI83**") == 0 ||
+	    bytes.compare(0, 8, "**TI83F*") == 0;
+}
+
+void
+renameandread(const fs::path& path)
+{
+	SCOPED_TRACE(path.string());
+	Tempdir dir;
+	std::string source = readfile(path.string());
+	std::string dst = dir.path(path.filename().string());
+
+	Result run = zirada({path.string(), dst, "ZIRADA"});
+	ASSERT_EQ(run.status, 0) << run.out;
+	Read read = readback(dst);
+	EXPECT_EQ(read.error, 0);
+	EXPECT_TRUE(read.checksummed);
+	EXPECT_EQ(read.name, "ZIRADA");
+
+	std::string renamed = readfile(dst);
+	ASSERT_EQ(renamed.size(), source.size());
+	EXPECT_EQ(renamed.substr(0, 60), source.substr(0, 60));
+	EXPECT_EQ(renamed.substr(68, renamed.size() - 70),
+	    source.substr(68, source.size() - 70));
+}
+
+#endif
+
+TEST(Interop, Samples)
+{
+#ifndef HAVE_TIFILES
+	GTEST_SKIP() << "built without libtifiles2";
+#else
+	const char* samples = std::getenv("ZIRADA_SAMPLES");
+	if (samples == nullptr || *samples == '\0')
+		GTEST_SKIP() << "ZIRADA_SAMPLES names no folder";
+	tifiles_library_init();
+	int files = 0;
+	for (const auto& entry : fs::directory_iterator(samples)) {
+		if (!entry.is_regular_file() ||
+		    !isti83(readfile(entry.path().string())))
+			continue;
+		renameandread(entry.path());
+		files++;
+	}
+	EXPECT_GT(files, 0) << "no TI-83 file in " << samples;
+	tifiles_library_exit();
+#endif
+}
+
+// The example that the README renames is a correct file to begin with.
+TEST(Interop, Example)
+{
+#ifndef HAVE_TIFILES
+	GTEST_SKIP() << "built without libtifiles2";
+#else
+	tifiles_library_init();
+	Read read = readback(EXAMPLE);
+	EXPECT_EQ(read.error, 0);
+	EXPECT_TRUE(read.checksummed);
+	EXPECT_EQ(read.name, "HELLO");
+	renameandread(EXAMPLE);
+	tifiles_library_exit();
+#endif
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// Running the built program as a user would, and temporary folders to run it in.
+#ifndef ZIRADA_TESTS_RUN_H
+#define ZIRADA_TESTS_RUN_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct Result {
+	int status;      // exit status, or 128 plus the signal that ended it
+	std::string out; // standard output
+	std::string err; // standard error
+};
+
+struct Options {
+	std::string input;           // fed to standard input through a pipe
+	long long sizelimit = -1;    // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+	std::string cwd;             // the folder to run in, if not this one
+};
+
+// Runs zirada with args (not counting the program's own name).
+Result zirada(const std::vector<std::string>& args, const Options& options = {});
+
+// A fresh folder, removed with everything in it when this goes away.
+class Tempdir {
+public:
+	Tempdir();
+	~Tempdir();
+	Tempdir(const Tempdir&) = delete;
+	Tempdir& operator=(const Tempdir&) = delete;
+
+	std::string path(const std::string& name) const;
+
+private:
+	std::filesystem::path dir;
+};
+
+std::string readfile(const std::string& path);
+void writefile(const std::string& path, const std::string& bytes);
+
+#endif
