@@ -11,10 +11,18 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+// Cases that cannot exist on Windows are skipped, so that they show.
+#define POSIX_ONLY(what) GTEST_SKIP() << what << ": not on Windows"
+const char* const devnull = "NUL";
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <unistd.h>
-#include <vector>
+#define POSIX_ONLY(what)
+const char* const devnull = "/dev/null";
+#endif
 
 namespace fs = std::filesystem;
 
@@ -57,13 +65,6 @@ lastline(const std::string& out)
 {
 	size_t end = out.rfind('\n', out.size() - 2);
 	return out.substr(end + 1);
-}
-
-bool
-exists(const std::string& path)
-{
-	struct stat st;
-	return lstat(path.c_str(), &st) == 0;
 }
 
 class Cli : public testing::Test {
@@ -194,6 +195,17 @@ TEST_F(Cli, ReplacesAnExistingDestination)
 	renames({src, dst, "WORLD"}, "WORLD", dst);
 }
 
+// Both files are raw byte streams: no line ends are translated, and 0x1A
+// does not end the file.
+TEST_F(Cli, CopiesEveryByteValue)
+{
+	std::string bytes;
+	for (int i = 0; i < 256 * 4; i++)
+		bytes += static_cast<char>(i % 3 == 0 ? "\r\n\x1a\0"[i % 4] : i);
+	writefile(src, std::string("\x1a\r\n\0", 4) + bytes);
+	renames({src, dst, "RAW"}, "RAW", dst);
+}
+
 TEST_F(Cli, FewerThanThreeArguments)
 {
 	refused({}, help, 1);
@@ -209,35 +221,55 @@ TEST_F(Cli, DestinationSpelledLikeSource)
 	refused({src, dir.path("prog.8XP"), "X"}, help, 1);
 }
 
-// Only ASCII letters are folded: not bytes from 128 up, and not the
-// punctuation that differs from a letter's case by the same bit.
+// Only ASCII letters are folded: not the punctuation that differs from a
+// letter's case by the same bit, and not bytes from 128 up (é and É in
+// Latin-1; Windows folds those in its file names itself).
 TEST_F(Cli, OtherBytesAreNotFolded)
 {
-	const std::vector<std::pair<std::string, std::string>> pairs = {
-	    {"\xe9.8xp", "\xc9.8xp"}, {"[.8xp", "{.8xp"}, {"@.8xp", "`.8xp"}};
+	std::vector<std::pair<std::string, std::string>> pairs = {
+	    {"[.8xp", "{.8xp"}, {"@.8xp", "`.8xp"}};
+#ifndef _WIN32
+	pairs.emplace_back("\xe9.8xp", "\xc9.8xp");
+#endif
 	for (const auto& [from, to] : pairs) {
+		SCOPED_TRACE(to);
 		src = dir.path(from);
 		writefile(src, program);
 		renames({src, dir.path(to), "X"}, "X", dir.path(to));
 	}
 }
 
-// Every spelling and link that reaches the source is refused before the
+// Every other spelling of the source's path is refused before the
 // destination is opened, which would empty it.
 TEST_F(Cli, DestinationIsTheSourceFile)
 {
 	fs::create_directory(dir.path("sub"));
 	fs::create_hard_link(src, dir.path("hard.8xp"));
-	fs::create_symlink("PROG.8xp", dir.path("link.8xp"));
-	fs::create_symlink("link.8xp", dir.path("chain.8xp"));
-	std::string folder = fs::path(dir.path("")).parent_path().filename();
+	std::string folder = fs::path(dir.path("")).parent_path().filename().string();
 	Options here;
 	here.cwd = dir.path("");
 
-	const std::vector<std::string> spellings = {"./PROG.8xp",
-	    ".//PROG.8xp", "sub/../PROG.8xp", "../" + folder + "/PROG.8xp",
-	    src, "hard.8xp", "link.8xp", "chain.8xp"};
+	std::vector<std::string> spellings = {"./PROG.8xp", ".//PROG.8xp",
+	    "sub/../PROG.8xp", "../" + folder + "/PROG.8xp", src, "hard.8xp"};
+#ifdef _WIN32
+	spellings.insert(spellings.end(), {".\\PROG.8xp", "sub\\..\\PROG.8xp"});
+#endif
 	for (const std::string& spelling : spellings) {
+		SCOPED_TRACE(spelling);
+		refused({"PROG.8xp", spelling, "X"}, help, 1, here);
+	}
+}
+
+// Links on either side, and a chain of them.
+TEST_F(Cli, DestinationIsALinkToTheSource)
+{
+	POSIX_ONLY("symbolic links");
+	fs::create_symlink("PROG.8xp", dir.path("link.8xp"));
+	fs::create_symlink("link.8xp", dir.path("chain.8xp"));
+	Options here;
+	here.cwd = dir.path("");
+
+	for (const char* spelling : {"link.8xp", "chain.8xp"}) {
 		SCOPED_TRACE(spelling);
 		refused({"PROG.8xp", spelling, "X"}, help, 1, here);
 	}
@@ -247,6 +279,7 @@ TEST_F(Cli, DestinationIsTheSourceFile)
 
 TEST_F(Cli, DanglingLinkIsNotTheSource)
 {
+	POSIX_ONLY("symbolic links");
 	fs::create_symlink("target.8xp", dir.path("dangling.8xp"));
 	renames({src, dir.path("dangling.8xp"), "X"}, "X",
 	    dir.path("target.8xp"));
@@ -287,6 +320,7 @@ TEST_F(Cli, SourceTooShort)
 
 TEST_F(Cli, SourceCannotBeMeasured)
 {
+	POSIX_ONLY("a pipe as the source");
 	Options piped;
 	piped.input = program;
 	refused({"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2,
@@ -296,6 +330,8 @@ TEST_F(Cli, SourceCannotBeMeasured)
 // The lines up to the failure, the message, and no half-written file.
 TEST_F(Cli, DestinationDeviceIsFull)
 {
+	POSIX_ONLY("mknod");
+#ifndef _WIN32
 	std::string full = dir.path("full");
 	if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
 		GTEST_SKIP() << "mknod: " << std::strerror(errno);
@@ -308,10 +344,12 @@ TEST_F(Cli, DestinationDeviceIsFull)
 	struct stat st;
 	ASSERT_EQ(stat(full.c_str(), &st), 0) << "the device was removed";
 	EXPECT_TRUE(S_ISCHR(st.st_mode));
+#endif
 }
 
 TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 {
+	POSIX_ONLY("file-size limits");
 	program = programfile("PROG", std::string(60000, 'A'));
 	writefile(src, program);
 	std::string out = renamed(program, "X").out;
@@ -322,7 +360,7 @@ TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 	Result run = zirada({src, dst, "X"}, limited);
 	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
 	EXPECT_EQ(run.status, 2);
-	EXPECT_FALSE(exists(dst)) << "a truncated copy was left";
+	EXPECT_FALSE(fs::exists(fs::symlink_status(dst))) << "a truncated copy was left";
 	EXPECT_EQ(readfile(src), program);
 }
 
@@ -347,7 +385,7 @@ TEST_F(Cli, SourceOver4GiB)
 	out = "filesize: " + std::to_string(size) +
 	    out.substr(out.find('\n'));
 
-	Result run = zirada({src, "/dev/null", "BIG"});
+	Result run = zirada({src, devnull, "BIG"});
 	EXPECT_EQ(run.out, out);
 	EXPECT_EQ(run.status, 0);
 }

@@ -1,101 +1,21 @@
 #include "run.h"
 
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace {
-
-[[noreturn]] void
-die(const std::string& what)
-{
-	throw std::runtime_error(what);
-}
-
-// Runs in the forked child: system calls only, nothing that allocates.
-[[noreturn]] void
-child(const std::vector<char*>& argv, int in, int out, int err,
-    long long sizelimit, const char* cwd)
-{
-	if (*cwd != '\0' && chdir(cwd) != 0)
-		_exit(126);
-	if (sizelimit >= 0) {
-		rlimit lim{static_cast<rlim_t>(sizelimit),
-		    static_cast<rlim_t>(sizelimit)};
-		std::signal(SIGXFSZ, SIG_IGN);
-		setrlimit(RLIMIT_FSIZE, &lim);
-	}
-	dup2(in, 0);
-	dup2(out, 1);
-	dup2(err, 2);
-	execv(argv[0], argv.data());
-	_exit(127);
-}
-
-} // namespace
-
-Result
-zirada(const std::vector<std::string>& args, const Options& options)
-{
-	std::vector<std::string> words{ZIRADA};
-	words.insert(words.end(), args.begin(), args.end());
-	std::vector<char*> argv;
-	for (std::string& w : words)
-		argv.push_back(w.data());
-	argv.push_back(nullptr);
-
-	Tempdir capture;
-	std::string outpath = capture.path("out"), errpath = capture.path("err");
-	int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-	int pipefd[2];
-	if (out < 0 || err < 0 || pipe(pipefd) != 0 ||
-	    fcntl(pipefd[1], F_SETFD, FD_CLOEXEC) != 0)
-		die("cannot set up the run");
-
-	pid_t pid = fork();
-	if (pid < 0)
-		die("cannot fork");
-	if (pid == 0)
-		child(argv, pipefd[0], out, err, options.sizelimit,
-		    options.cwd.c_str());
-	close(pipefd[0]);
-	close(out);
-	close(err);
-	// The program may never read its input; a broken pipe is no fault.
-	std::signal(SIGPIPE, SIG_IGN);
-	const char* p = options.input.data();
-	for (size_t left = options.input.size(); left > 0;) {
-		ssize_t n = write(pipefd[1], p, left);
-		if (n <= 0)
-			break;
-		p += n;
-		left -= static_cast<size_t>(n);
-	}
-	close(pipefd[1]);
-
-	int wstatus;
-	if (waitpid(pid, &wstatus, 0) != pid)
-		die("cannot wait for the program");
-	int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-					: 128 + WTERMSIG(wstatus);
-	return {status, readfile(outpath), readfile(errpath)};
-}
 
 Tempdir::Tempdir()
 {
-	std::string pattern =
-	    (std::filesystem::temp_directory_path() / "zirada.XXXXXX").string();
-	if (mkdtemp(pattern.data()) == nullptr)
-		die("cannot make a temporary folder");
-	dir = pattern;
+	std::random_device seed;
+	std::mt19937_64 random(seed());
+	for (int tries = 0; tries < 100; tries++) {
+		dir = std::filesystem::temp_directory_path() /
+		    ("zirada." + std::to_string(random()));
+		if (std::filesystem::create_directory(dir))
+			return;
+	}
+	throw std::runtime_error("cannot make a temporary folder");
 }
 
 Tempdir::~Tempdir()
@@ -115,7 +35,7 @@ readfile(const std::string& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	if (!in)
-		die("cannot read " + path);
+		throw std::runtime_error("cannot read " + path);
 	return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -125,5 +45,5 @@ writefile(const std::string& path, const std::string& bytes)
 	std::ofstream out(path, std::ios::binary | std::ios::trunc);
 	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 	if (!out.flush())
-		die("cannot write " + path);
+		throw std::runtime_error("cannot write " + path);
 }

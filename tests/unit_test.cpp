@@ -166,6 +166,19 @@ TEST(Copywithname, SourceReadFails)
 	std::fclose(dst);
 }
 
+#else
+
+// Streams made of functions are glibc's; elsewhere these show as skipped.
+TEST(Copywithname, SourceEndsBeforeItsSize)
+{
+	GTEST_SKIP() << "needs glibc's fopencookie";
+}
+
+TEST(Copywithname, SourceReadFails)
+{
+	GTEST_SKIP() << "needs glibc's fopencookie";
+}
+
 #endif
 
 } // namespace

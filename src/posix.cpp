@@ -1,3 +1,5 @@
+// The platform calls for POSIX systems.
+
 #include "platform.h"
 
 #include <sys/stat.h>

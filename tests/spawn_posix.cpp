@@ -1,0 +1,83 @@
+// Running the program on POSIX systems: fork and exec, with its output in
+// files so that a large one cannot block it.
+
+#include "run.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs in the forked child: system calls only, nothing that allocates.
+[[noreturn]] void
+child(const std::vector<char*>& argv, int in, int out, int err,
+    long long sizelimit, const char* cwd)
+{
+	if (sizelimit >= 0) {
+		rlimit lim{static_cast<rlim_t>(sizelimit),
+		    static_cast<rlim_t>(sizelimit)};
+		std::signal(SIGXFSZ, SIG_IGN);
+		setrlimit(RLIMIT_FSIZE, &lim);
+	}
+	if (*cwd != '\0' && chdir(cwd) != 0)
+		_exit(126);
+	dup2(in, 0);
+	dup2(out, 1);
+	dup2(err, 2);
+	execv(argv[0], argv.data());
+	_exit(127);
+}
+
+} // namespace
+
+Result
+zirada(const std::vector<std::string>& args, const Options& options)
+{
+	std::vector<std::string> words{ZIRADA};
+	words.insert(words.end(), args.begin(), args.end());
+	std::vector<char*> argv;
+	for (std::string& w : words)
+		argv.push_back(w.data());
+	argv.push_back(nullptr);
+
+	Tempdir capture;
+	std::string outpath = capture.path("out"), errpath = capture.path("err");
+	int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	int pipefd[2];
+	if (out < 0 || err < 0 || pipe(pipefd) != 0 ||
+	    fcntl(pipefd[1], F_SETFD, FD_CLOEXEC) != 0)
+		throw std::runtime_error("cannot set up the run");
+
+	pid_t pid = fork();
+	if (pid < 0)
+		throw std::runtime_error("cannot fork");
+	if (pid == 0)
+		child(argv, pipefd[0], out, err, options.sizelimit,
+		    options.cwd.c_str());
+	close(pipefd[0]);
+	close(out);
+	close(err);
+	// The program may never read its input; a broken pipe is no fault.
+	std::signal(SIGPIPE, SIG_IGN);
+	const char* p = options.input.data();
+	for (size_t left = options.input.size(); left > 0;) {
+		ssize_t n = write(pipefd[1], p, left);
+		if (n <= 0)
+			break;
+		p += n;
+		left -= static_cast<size_t>(n);
+	}
+	close(pipefd[1]);
+
+	int wstatus;
+	if (waitpid(pid, &wstatus, 0) != pid)
+		throw std::runtime_error("cannot wait for the program");
+	int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
+					: 128 + WTERMSIG(wstatus);
+	return {status, readfile(outpath), readfile(errpath)};
+}

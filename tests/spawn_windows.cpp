@@ -1,0 +1,93 @@
+// Running the program on Windows: CreateProcess, with its output in files.
+
+#include "run.h"
+
+#include <stdexcept>
+#include <windows.h>
+
+namespace {
+
+// One argument quoted so that the C runtime's start-up gives it back as it
+// is: backslashes are literal except before a quote.
+std::string
+quote(const std::string& arg)
+{
+	std::string q = "\"";
+	size_t slashes = 0;
+	for (char c : arg) {
+		if (c == '\\') {
+			slashes++;
+			continue;
+		}
+		q.append(c == '"' ? 2 * slashes + 1 : slashes, '\\');
+		slashes = 0;
+		q += c;
+	}
+	q.append(2 * slashes, '\\');
+	return q + '"';
+}
+
+HANDLE
+create(const std::string& path)
+{
+	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+	return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+	    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The console's C runtime writes each newline as CR LF; the program's
+// own text holds no CR.
+std::string
+lines(std::string text)
+{
+	for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+		text.erase(at, 1);
+	return text;
+}
+
+} // namespace
+
+Result
+zirada(const std::vector<std::string>& args, const Options& options)
+{
+	if (options.sizelimit >= 0 || !options.input.empty())
+		throw std::runtime_error("no file-size limit or piped input here");
+	std::string command = quote(ZIRADA);
+	for (const std::string& arg : args)
+		command += ' ' + quote(arg);
+
+	Tempdir capture;
+	std::string outpath = capture.path("out"), errpath = capture.path("err");
+	HANDLE out = create(outpath), err = create(errpath);
+	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+	HANDLE in = CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING,
+	    0, nullptr);
+	if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ||
+	    in == INVALID_HANDLE_VALUE)
+		throw std::runtime_error("cannot set up the run");
+
+	STARTUPINFOA start{};
+	start.cb = sizeof start;
+	start.dwFlags = STARTF_USESTDHANDLES;
+	start.hStdInput = in;
+	start.hStdOutput = out;
+	start.hStdError = err;
+	PROCESS_INFORMATION process;
+	BOOL started = CreateProcessA(nullptr, command.data(), nullptr,
+	    nullptr, TRUE, 0, nullptr,
+	    options.cwd.empty() ? nullptr : options.cwd.c_str(), &start,
+	    &process);
+	CloseHandle(in);
+	CloseHandle(out);
+	CloseHandle(err);
+	if (!started)
+		throw std::runtime_error("cannot start " + command);
+
+	DWORD status;
+	WaitForSingleObject(process.hProcess, INFINITE);
+	GetExitCodeProcess(process.hProcess, &status);
+	CloseHandle(process.hProcess);
+	CloseHandle(process.hThread);
+	return {static_cast<int>(status), lines(readfile(outpath)),
+	    lines(readfile(errpath))};
+}
