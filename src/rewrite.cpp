@@ -30,7 +30,7 @@ addsum(std::uint16_t sum, const unsigned char* p, std::size_t n)
 bool
 copy(std::FILE* src, std::FILE* dst, std::int64_t len, std::uint16_t* sum)
 {
-	unsigned char buf[64 * 1024];
+	unsigned char buf[256 * 1024];
 
 	while (len > 0) {
 		std::size_t n = len < std::int64_t{sizeof buf}

@@ -250,7 +250,8 @@ TEST_F(Cli, DestinationIsTheSourceFile)
 	here.cwd = dir.path("");
 
 	std::vector<std::string> spellings = {"./PROG.8xp", ".//PROG.8xp",
-	    "sub/../PROG.8xp", "../" + folder + "/PROG.8xp", src, "hard.8xp"};
+	    "sub/../PROG.8xp", "../" + folder + "/PROG.8xp", src, "/" + src,
+	    "hard.8xp"};
 #ifdef _WIN32
 	spellings.insert(spellings.end(), {".\\PROG.8xp", "sub\\..\\PROG.8xp"});
 #endif
@@ -316,6 +317,23 @@ TEST_F(Cli, SourceTooShort)
 		    2);
 		fs::remove(dst);
 	}
+}
+
+// A kernel file reports a size of 4096 bytes and holds a few: the source
+// ends before its measured size.
+TEST_F(Cli, SourceEndsEarly)
+{
+	POSIX_ONLY("/sys");
+	const std::string short4096 = "/sys/devices/system/cpu/online";
+	if (!fs::exists(short4096) || fs::file_size(short4096) != 4096)
+		GTEST_SKIP() << short4096 << " is not a 4096-byte kernel file";
+
+	writefile(dst, "replaced");
+	Result run = zirada({short4096, dst, "X"});
+	EXPECT_EQ(run.out, "filesize: 4096\nError reading input file\n\n");
+	EXPECT_EQ(run.status, 2);
+	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
+	    << "a truncated copy was left";
 }
 
 TEST_F(Cli, SourceCannotBeMeasured)

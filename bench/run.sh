@@ -1,0 +1,58 @@
+#!/bin/bash
+# Times zirada against cp copying the same files, on this machine in this
+# run, and prints a table of figures. Run by hand, not as a test:
+#   bench/run.sh [path/to/zirada]
+# Needs hyperfine, GNU time (/usr/bin/time) and about 3 GiB in $TMPDIR.
+set -euo pipefail
+
+zirada="$(realpath "${1:-build/zirada}")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# Mean wall time in milliseconds of each command, as hyperfine measures it.
+means() {
+	hyperfine --style none --export-json times.json "$@" >/dev/null
+	python3 -c 'import json
+for r in json.load(open("times.json"))["results"]:
+    print("%.3f" % (r["mean"] * 1000))'
+}
+
+ratio() {
+	python3 -c "print('%.2f' % ($1 / $2))"
+}
+
+# Peak resident memory in KiB of one rename of $1.
+peak() {
+	/usr/bin/time -f %M "$zirada" "$1" out.bin NEW 2>&1 >/dev/null
+}
+
+head -c 1024 /dev/urandom >one.8xp
+mkdir many out
+for i in $(seq 1000); do
+	cp one.8xp "many/p$i.8xp"
+done
+head -c $((1 << 20)) /dev/urandom >mib.bin
+head -c $((1 << 30)) /dev/urandom >gib.bin
+
+read -r z1 c1 < <(means -N --warmup 100 --min-runs 2000 \
+	"$zirada one.8xp out.8xp NEW" "cp one.8xp out.8xp" | paste -sd ' ')
+read -r zb cb < <(means --warmup 1 --runs 10 \
+	"for f in many/*; do $zirada \"\$f\" out/\"\${f##*/}\" NEW >/dev/null; done" \
+	'for f in many/*; do cp "$f" out/"${f##*/}"; done' | paste -sd ' ')
+read -r zg cg < <(means -N --warmup 1 --runs 10 \
+	"$zirada gib.bin out.bin NEW" "cp gib.bin out.bin" | paste -sd ' ')
+
+echo "zirada: $zirada ($(ldd "$zirada" 2>/dev/null | grep -c '=>') shared libraries)"
+echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(uname -sr)"
+echo
+printf '| %-34s | %12s | %12s | %8s |\n' measure zirada cp ratio
+printf '|%s|%s|%s|%s|\n' ------------------------------------ -------------- -------------- ----------
+printf '| %-34s | %9.3f ms | %9.3f ms | %8s |\n' \
+	"one 1 KiB file, mean wall time" "$z1" "$c1" "$(ratio "$z1" "$c1")" \
+	"1000 files from a shell loop" "$zb" "$cb" "$(ratio "$zb" "$cb")" \
+	"one 1 GiB file, mean wall time" "$zg" "$cg" "$(ratio "$zg" "$cg")"
+printf '| %-34s | %9s KiB | %12s | %8s |\n' \
+	"peak memory, 1 KiB source" "$(peak one.8xp)" "" "" \
+	"peak memory, 1 MiB source" "$(peak mib.bin)" "" "" \
+	"peak memory, 1 GiB source" "$(peak gib.bin)" "" ""

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Writes the fuzzers' seed corpus: make-corpus.py DIR makes
+DIR/copywithname and DIR/strieql."""
+
+import os
+import struct
+import sys
+
+
+def program(signature, header_len, name, data):
+    """A TI-83 (header_len 11) or TI-83 Plus (13) program file."""
+    body = struct.pack('<H', len(data)) + data
+    entry = struct.pack('<HHB', header_len, len(body), 0x05) + name.ljust(8, b'\0')
+    if header_len == 13:
+        entry += b'\0\0'
+    entry += struct.pack('<H', len(body)) + body
+    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
+    header += struct.pack('<H', len(entry))
+    return header + entry + struct.pack('<H', sum(entry) % 65536)
+
+
+def rename_input(name, start, source):
+    return bytes([start << 4 | len(name)]) + name + source
+
+
+COPYWITHNAME = {
+    'plus': rename_input(b'WORLD', 0,
+                         program(b'**TI83F*', 13, b'HELLO', b'\xde\x2aHI\x2a')),
+    'ti83': rename_input(b'ABCDEFGH', 3,
+                         program(b'**TI83**', 11, b'PROG', bytes(range(200)))),
+    'seventy': rename_input(b'', 0, bytes(70)),
+    'sixty-nine': rename_input(b'\xe9', 0, bytes(range(69))),
+    'short': rename_input(b'X', 1, b'**TI83F*'),
+    'empty': rename_input(b'', 0, b''),
+    'ffs': rename_input(b'Z', 0, b'\xff' * 600),
+    # Larger than the copy's 64 KiB buffer (and than any one variable).
+    'chunks': rename_input(b'BIG', 0, bytes(range(256)) * 280),
+}
+
+STRIEQL = {
+    'case': b'a.bin\0A.BIN',
+    'prefix': b'abc\0ab',
+    'latin1': b'\xe9\0\xc9',
+    'bracket': b'[\0{',
+    'empty': b'\0',
+}
+
+if __name__ == '__main__':
+    for folder, seeds in (('copywithname', COPYWITHNAME), ('strieql', STRIEQL)):
+        path = os.path.join(sys.argv[1], folder)
+        os.makedirs(path, exist_ok=True)
+        for name, seed in seeds.items():
+            with open(os.path.join(path, name), 'wb') as f:
+                f.write(seed)
