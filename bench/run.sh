@@ -34,13 +34,17 @@ for i in $(seq 1000); do
 done
 head -c $((1 << 20)) /dev/urandom >mib.bin
 head -c $((1 << 30)) /dev/urandom >gib.bin
+sync
 
 read -r z1 c1 < <(means -N --warmup 100 --min-runs 2000 \
 	"$zirada one.8xp out.8xp NEW" "cp one.8xp out.8xp" | paste -sd ' ')
 read -r zb cb < <(means --warmup 1 --runs 10 \
 	"for f in many/*; do $zirada \"\$f\" out/\"\${f##*/}\" NEW >/dev/null; done" \
 	'for f in many/*; do cp "$f" out/"${f##*/}"; done' | paste -sd ' ')
+# Each big copy starts with no output file and no dirty pages, so that
+# neither pays for the write-back of the one before.
 read -r zg cg < <(means -N --warmup 1 --runs 10 \
+	--prepare 'sh -c "rm -f out.bin && sync"' \
 	"$zirada gib.bin out.bin NEW" "cp gib.bin out.bin" | paste -sd ' ')
 
 echo "zirada: $zirada ($(ldd "$zirada" 2>/dev/null | grep -c '=>') shared libraries)"
