@@ -250,8 +250,8 @@ TEST_F(Cli, DestinationIsTheSourceFile)
 	here.cwd = dir.path("");
 
 	std::vector<std::string> spellings = {"./PROG.8xp", ".//PROG.8xp",
-	    "sub/../PROG.8xp", "../" + folder + "/PROG.8xp", src, "/" + src,
-	    "hard.8xp"};
+	    "sub/../PROG.8xp", "../" + folder + "/PROG.8xp", src,
+	    dir.path("") + "/PROG.8xp", "hard.8xp"};
 #ifdef _WIN32
 	spellings.insert(spellings.end(), {".\\PROG.8xp", "sub\\..\\PROG.8xp"});
 #endif
