@@ -43,8 +43,8 @@ checkrename(const std::string& src, const std::string& name,
 	check(out.size() == want, "length");
 	check(out.compare(0, 60, src, 0, 60) == 0, "bytes 0 to 59");
 	for (size_t i = 0; i < 8; i++)
-		check(byte(out, 60 + i) ==
-			(i < name.size() ? byte(name, i) : 0u),
+		check(
+		    byte(out, 60 + i) == (i < name.size() ? byte(name, i) : 0u),
 		    "name field");
 	check(out.compare(68, want - 70, src, 68, want - 70) == 0,
 	    "bytes after the name");
@@ -79,7 +79,7 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	    size - 1 - namelen);
 
 	std::FILE* in = src.empty() ? std::tmpfile()
-	    : fmemopen(src.data(), src.size(), "rb");
+	                            : fmemopen(src.data(), src.size(), "rb");
 	char* buf = nullptr;
 	size_t len = 0;
 	std::FILE* out = open_memstream(&buf, &len);
@@ -87,7 +87,8 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	std::fseek(in, std::min<long>(start, src.size()), SEEK_SET);
 
 	std::uint16_t sum = copywithname(in, out, name.c_str());
-	bool ended = std::feof(in), failed = std::ferror(in) || std::ferror(out);
+	bool ended = std::feof(in),
+	     failed = std::ferror(in) || std::ferror(out);
 	std::fclose(out);
 	std::string written(buf, len);
 	std::free(buf);
@@ -104,7 +105,7 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 		// No byte is made up: it stops at the end of the source.
 		check(ended, "end of file");
 		check(written.size() <= src.size() &&
-			src.compare(0, written.size(), written) == 0,
+		        src.compare(0, written.size(), written) == 0,
 		    "bytes of a short source");
 	}
 	return 0;

@@ -28,7 +28,7 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	};
 	bool alike = a.size() == b.size() &&
 	    std::equal(a.begin(), a.end(), b.begin(),
-		[&](char x, char y) { return fold(x) == fold(y); });
+	        [&](char x, char y) { return fold(x) == fold(y); });
 	if (strieql(a.c_str(), b.c_str()) != (alike ? 1 : 0))
 		std::abort();
 	return 0;

@@ -4,7 +4,8 @@
 
 #include <sys/stat.h>
 
-std::int64_t filesize(std::FILE* f)
+std::int64_t
+filesize(std::FILE* f)
 {
 	if (fseeko(f, 0, SEEK_END) != 0)
 		return -1;
@@ -14,7 +15,8 @@ std::int64_t filesize(std::FILE* f)
 	return size;
 }
 
-Kind filekind(std::FILE* f)
+Kind
+filekind(std::FILE* f)
 {
 	struct stat st;
 	if (fstat(fileno(f), &st) != 0)
@@ -26,7 +28,8 @@ Kind filekind(std::FILE* f)
 	return Kind::other;
 }
 
-bool samefile(std::FILE* f, const char* path)
+bool
+samefile(std::FILE* f, const char* path)
 {
 	struct stat open, named;
 	if (fstat(fileno(f), &open) != 0 || stat(path, &named) != 0)

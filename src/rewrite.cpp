@@ -34,22 +34,22 @@ copy(std::FILE* src, std::FILE* dst, std::int64_t len, std::uint16_t* sum)
 
 	while (len > 0) {
 		std::size_t n = len < std::int64_t{sizeof buf}
-		    ? static_cast<std::size_t>(len) : sizeof buf;
+		    ? static_cast<std::size_t>(len)
+		    : sizeof buf;
 		if (std::fread(buf, 1, n, src) != n)
 			return false;
 		if (sum != nullptr)
 			*sum = addsum(*sum, buf, n);
 		if (std::fwrite(buf, 1, n, dst) != n)
 			return false;
-		len -= n;
+		len -= static_cast<std::int64_t>(n);
 	}
 	return true;
 }
 
 // Drops the old name field and writes the new one in its place.
 bool
-putname(std::FILE* src, std::FILE* dst, const char* newname,
-    std::uint16_t* sum)
+putname(std::FILE* src, std::FILE* dst, const char* newname, std::uint16_t* sum)
 {
 	unsigned char old[namelen], field[namelen] = {};
 
@@ -84,7 +84,8 @@ copywithname(std::FILE* source, std::FILE* destination, const char* newname)
 	printsum(sum);
 	// The last two bytes of the source, its old checksum, are never read.
 	if (!copy(source, destination,
-	    size - headerlen - entrylen - std::int64_t{namelen} - sumlen, &sum))
+	        size - headerlen - entrylen - std::int64_t{namelen} - sumlen,
+	        &sum))
 		return sum;
 
 	// Like every failed write, a failure here stays in ferror(destination).

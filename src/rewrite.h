@@ -10,8 +10,17 @@
 // 8-byte name field and the checksum.
 constexpr std::int64_t minsize = 70;
 
-constexpr std::uint8_t LL(std::uint16_t v) { return v & 0xFF; }
-constexpr std::uint8_t HH(std::uint16_t v) { return v >> 8; }
+constexpr std::uint8_t
+LL(std::uint16_t v)
+{
+	return v & 0xFF;
+}
+
+constexpr std::uint8_t
+HH(std::uint16_t v)
+{
+	return v >> 8;
+}
 
 // Writes to destination a copy of source with newname (cut to 8 bytes and
 // padded with zeros) in the name field and a new checksum over the data
@@ -21,8 +30,8 @@ constexpr std::uint8_t HH(std::uint16_t v) { return v >> 8; }
 // The source must be seekable; its position does not matter. A short read
 // or a failed write stops the pass at once and is left in the streams'
 // flags: ferror or feof of source, ferror of destination.
-std::uint16_t copywithname(std::FILE* source, std::FILE* destination,
-                           const char* newname);
+std::uint16_t copywithname(
+    std::FILE* source, std::FILE* destination, const char* newname);
 
 // Prints one "Checksum:" line for sum.
 void printsum(std::uint16_t sum);

@@ -64,7 +64,7 @@ main(int argc, char* argv[])
 		if (regular)
 			std::remove(dstpath);
 		return fail(readok ? "Error writing output file"
-				   : "Error reading input file");
+		                   : "Error reading input file");
 	}
 	printsum(sum);
 	return OK;
@@ -93,19 +93,19 @@ void
 helpmsg()
 {
 	static const char* const text[] = {
-		"zirada v1.0  - changes the internal names of ti-83(+) program files",
-		"Usage: zirada source destination newname\n",
-		"source:      the original file of which you want the name changed",
-		"destination: the new file containing the renamed program",
-		"newname:     the new name you want the program to have\n",
-		"NOTE:",
-		"1) The source and destination file CAN'T be the same",
-		"2) I did NOT put any limitations on the characters in the name,",
-		"   so it's up to you to be careful.\n",
-		"Have fun with this program",
-		"-- Duzurirez\n",
-		"",
-		"The complete package can be located at ",
+	    "zirada v1.0  - changes the internal names of ti-83(+) program files",
+	    "Usage: zirada source destination newname\n",
+	    "source:      the original file of which you want the name changed",
+	    "destination: the new file containing the renamed program",
+	    "newname:     the new name you want the program to have\n",
+	    "NOTE:",
+	    "1) The source and destination file CAN'T be the same",
+	    "2) I did NOT put any limitations on the characters in the name,",
+	    "   so it's up to you to be careful.\n",
+	    "Have fun with this program",
+	    "-- Duzurirez\n",
+	    "",
+	    "The complete package can be located at ",
 	};
 
 	for (const char* line : text)
@@ -129,4 +129,3 @@ strieql(const char* a, const char* b)
 	}
 	return *a == '\0' && *b == '\0';
 }
-

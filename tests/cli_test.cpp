@@ -82,14 +82,14 @@ protected:
 		std::map<std::string, std::string> files;
 		for (const auto& entry : fs::directory_iterator(dir.path("")))
 			files[entry.path().string()] = entry.is_regular_file()
-			    ? readfile(entry.path().string()) : "(not a file)";
+			    ? readfile(entry.path().string())
+			    : "(not a file)";
 		return files;
 	}
 
 	// A run that must print message and change no file.
 	void refused(const std::vector<std::string>& args,
-	    const std::string& message, int status,
-	    const Options& options = {})
+	    const std::string& message, int status, const Options& options = {})
 	{
 		auto before = snapshot();
 		Result run = zirada(args, options);
@@ -130,14 +130,15 @@ TEST_F(Cli, RenamesA70ByteFile)
 	writefile(src, bytes);
 
 	Result run = zirada({src, dst, "AB"});
-	EXPECT_EQ(run.out, "filesize: 70\n"
-			   "Checksum: 0 0 0\n"
-			   "Checksum: 0x1d 0x1 285\n"
-			   "Checksum: 0xa0 0x1 416\n"
-			   "Checksum: 0xa0 0x1 416\n");
+	EXPECT_EQ(run.out,
+	    "filesize: 70\n"
+	    "Checksum: 0 0 0\n"
+	    "Checksum: 0x1d 0x1 285\n"
+	    "Checksum: 0xa0 0x1 416\n"
+	    "Checksum: 0xa0 0x1 416\n");
 	EXPECT_EQ(run.status, 0);
-	EXPECT_EQ(readfile(dst), bytes.substr(0, 60) +
-	    std::string("AB\0\0\0\0\0\0\xa0\x01", 10));
+	EXPECT_EQ(readfile(dst),
+	    bytes.substr(0, 60) + std::string("AB\0\0\0\0\0\0\xa0\x01", 10));
 }
 
 struct Case {
@@ -165,23 +166,22 @@ TEST_P(Names, FieldAndChecksum)
 
 const std::string zeros(5, '\0');
 
-INSTANTIATE_TEST_SUITE_P(Cli, Names, testing::Values(
-    Case{"EmptyNameAndSumZero", source(zeros, ""), "",
-	"Checksum: 0 0 0\n"},
-    Case{"ThreeLettersCasePreserved", source(zeros, ""), "AbC",
-	"Checksum: 0xe6 0 230\n"},
-    Case{"EightBytes", source(zeros, ""), "ABCDEFGH",
-	"Checksum: 0x24 0x2 548\n"},
-    Case{"LongerNameIsCut", source(zeros, ""), "ABCDEFGHIJ",
-	"Checksum: 0x24 0x2 548\n"},
-    Case{"ByteE9", source(zeros, ""), "\xe9",
-	"Checksum: 0xe9 0 233\n"},
-    Case{"Sum1234", source(zeros, std::string(18, '\xff') + "\x46"), "",
-	"Checksum: 0x34 0x12 4660\n"},
-    Case{"Sum0100", source(zeros, "\xff\x01"), "",
-	"Checksum: 0 0x1 256\n"},
-    Case{"SumWraps", source("\x01\x02\x03\x04\x05", std::string(300, '\xff')),
-	"Z", "Checksum: 0x3d 0x2b 11069\n"}),
+INSTANTIATE_TEST_SUITE_P(Cli, Names,
+    testing::Values(
+        Case{"EmptyNameAndSumZero", source(zeros, ""), "", "Checksum: 0 0 0\n"},
+        Case{"ThreeLettersCasePreserved", source(zeros, ""), "AbC",
+            "Checksum: 0xe6 0 230\n"},
+        Case{"EightBytes", source(zeros, ""), "ABCDEFGH",
+            "Checksum: 0x24 0x2 548\n"},
+        Case{"LongerNameIsCut", source(zeros, ""), "ABCDEFGHIJ",
+            "Checksum: 0x24 0x2 548\n"},
+        Case{"ByteE9", source(zeros, ""), "\xe9", "Checksum: 0xe9 0 233\n"},
+        Case{"Sum1234", source(zeros, std::string(18, '\xff') + "\x46"), "",
+            "Checksum: 0x34 0x12 4660\n"},
+        Case{"Sum0100", source(zeros, "\xff\x01"), "", "Checksum: 0 0x1 256\n"},
+        Case{"SumWraps",
+            source("\x01\x02\x03\x04\x05", std::string(300, '\xff')), "Z",
+            "Checksum: 0x3d 0x2b 11069\n"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.what; });
 
 TEST_F(Cli, IgnoresExtraArguments)
@@ -201,7 +201,8 @@ TEST_F(Cli, CopiesEveryByteValue)
 {
 	std::string bytes;
 	for (int i = 0; i < 256 * 4; i++)
-		bytes += static_cast<char>(i % 3 == 0 ? "\r\n\x1a\0"[i % 4] : i);
+		bytes +=
+		    static_cast<char>(i % 3 == 0 ? "\r\n\x1a\0"[i % 4] : i);
 	writefile(src, std::string("\x1a\r\n\0", 4) + bytes);
 	renames({src, dst, "RAW"}, "RAW", dst);
 }
@@ -245,7 +246,8 @@ TEST_F(Cli, DestinationIsTheSourceFile)
 {
 	fs::create_directory(dir.path("sub"));
 	fs::create_hard_link(src, dir.path("hard.8xp"));
-	std::string folder = fs::path(dir.path("")).parent_path().filename().string();
+	std::string folder =
+	    fs::path(dir.path("")).parent_path().filename().string();
 	Options here;
 	here.cwd = dir.path("");
 
@@ -282,8 +284,8 @@ TEST_F(Cli, DanglingLinkIsNotTheSource)
 {
 	POSIX_ONLY("symbolic links");
 	fs::create_symlink("target.8xp", dir.path("dangling.8xp"));
-	renames({src, dir.path("dangling.8xp"), "X"}, "X",
-	    dir.path("target.8xp"));
+	renames(
+	    {src, dir.path("dangling.8xp"), "X"}, "X", dir.path("target.8xp"));
 }
 
 TEST_F(Cli, SourceCannotBeOpened)
@@ -291,8 +293,8 @@ TEST_F(Cli, SourceCannotBeOpened)
 	refused({dir.path("missing.8xp"), dst, "X"},
 	    "Error opening input file\n\n", 2);
 	fs::create_directory(dir.path("folder"));
-	refused({dir.path("folder"), dst, "X"},
-	    "Error opening input file\n\n", 2);
+	refused(
+	    {dir.path("folder"), dst, "X"}, "Error opening input file\n\n", 2);
 }
 
 TEST_F(Cli, DestinationCannotBeOpened)
@@ -300,8 +302,8 @@ TEST_F(Cli, DestinationCannotBeOpened)
 	fs::create_directory(dir.path("folder"));
 	refused({src, dir.path("missing/NEW.8xp"), "X"},
 	    "Error opening output file\n\n", 2);
-	refused({src, dir.path("folder"), "X"},
-	    "Error opening output file\n\n", 2);
+	refused(
+	    {src, dir.path("folder"), "X"}, "Error opening output file\n\n", 2);
 }
 
 // Under 70 bytes there is no name field and checksum to rewrite.
@@ -310,11 +312,11 @@ TEST_F(Cli, SourceTooShort)
 	for (size_t size : {0, 1, 60, 69}) {
 		SCOPED_TRACE(size);
 		writefile(src, program.substr(0, size));
-		refused({src, dst, "X"}, "Error: input file is too short\n\n",
-		    2);
+		refused(
+		    {src, dst, "X"}, "Error: input file is too short\n\n", 2);
 		writefile(dst, "keep me");
-		refused({src, dst, "X"}, "Error: input file is too short\n\n",
-		    2);
+		refused(
+		    {src, dst, "X"}, "Error: input file is too short\n\n", 2);
 		fs::remove(dst);
 	}
 }
@@ -341,8 +343,8 @@ TEST_F(Cli, SourceCannotBeMeasured)
 	POSIX_ONLY("a pipe as the source");
 	Options piped;
 	piped.input = program;
-	refused({"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2,
-	    piped);
+	refused(
+	    {"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2, piped);
 }
 
 // The lines up to the failure, the message, and no half-written file.
@@ -378,7 +380,8 @@ TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 	Result run = zirada({src, dst, "X"}, limited);
 	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
 	EXPECT_EQ(run.status, 2);
-	EXPECT_FALSE(fs::exists(fs::symlink_status(dst))) << "a truncated copy was left";
+	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
+	    << "a truncated copy was left";
 	EXPECT_EQ(readfile(src), program);
 }
 
@@ -393,15 +396,13 @@ TEST_F(Cli, SourceOver4GiB)
 	{
 		std::FILE* f = std::fopen(src.c_str(), "ab");
 		ASSERT_NE(f, nullptr);
-		ASSERT_EQ(std::fwrite(tail.data(), 1, tail.size(), f),
-		    tail.size());
+		ASSERT_EQ(
+		    std::fwrite(tail.data(), 1, tail.size(), f), tail.size());
 		ASSERT_EQ(std::fclose(f), 0);
 	}
 	// The zeros between add nothing to the checksum.
-	std::string out =
-	    renamed(program.substr(0, 68) + tail, "BIG").out;
-	out = "filesize: " + std::to_string(size) +
-	    out.substr(out.find('\n'));
+	std::string out = renamed(program.substr(0, 68) + tail, "BIG").out;
+	out = "filesize: " + std::to_string(size) + out.substr(out.find('\n'));
 
 	Result run = zirada({src, devnull, "BIG"});
 	EXPECT_EQ(run.out, out);

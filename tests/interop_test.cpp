@@ -37,7 +37,7 @@ readback(const std::string& path)
 	int error = tifiles_file_read_regular(path.c_str(), content);
 	Read read{error, content->checksum == content->stored_checksum,
 	    error == 0 && content->num_entries > 0 ? content->entries[0]->name
-						  : ""};
+	                                           : ""};
 	tifiles_content_delete_regular(content);
 	return read;
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 struct Renamed {
-	std::string bytes;  // the destination file
-	std::string out;    // what a successful run prints
-	std::uint16_t sum;  // the checksum in its last two bytes
+	std::string bytes; // the destination file
+	std::string out;   // what a successful run prints
+	std::uint16_t sum; // the checksum in its last two bytes
 };
 
 // The rename of a source of at least 70 bytes.

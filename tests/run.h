@@ -1,4 +1,5 @@
-// Running the built program as a user would, and temporary folders to run it in.
+// Running the built program as a user would, and temporary folders to run it
+// in.
 #ifndef ZIRADA_TESTS_RUN_H
 #define ZIRADA_TESTS_RUN_H
 
@@ -13,13 +14,14 @@ struct Result {
 };
 
 struct Options {
-	std::string input;           // fed to standard input through a pipe
-	long long sizelimit = -1;    // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-	std::string cwd;             // the folder to run in, if not this one
+	std::string input;        // fed to standard input through a pipe
+	long long sizelimit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+	std::string cwd;          // the folder to run in, if not this one
 };
 
 // Runs zirada with args (not counting the program's own name).
-Result zirada(const std::vector<std::string>& args, const Options& options = {});
+Result zirada(
+    const std::vector<std::string>& args, const Options& options = {});
 
 // A fresh folder, removed with everything in it when this goes away.
 class Tempdir {

@@ -45,7 +45,8 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	argv.push_back(nullptr);
 
 	Tempdir capture;
-	std::string outpath = capture.path("out"), errpath = capture.path("err");
+	std::string outpath = capture.path("out"),
+	            errpath = capture.path("err");
 	int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int pipefd[2];
@@ -77,7 +78,7 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	int wstatus;
 	if (waitpid(pid, &wstatus, 0) != pid)
 		throw std::runtime_error("cannot wait for the program");
-	int status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-					: 128 + WTERMSIG(wstatus);
+	int status =
+	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 	return {status, readfile(outpath), readfile(errpath)};
 }

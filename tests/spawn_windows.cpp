@@ -51,17 +51,19 @@ Result
 zirada(const std::vector<std::string>& args, const Options& options)
 {
 	if (options.sizelimit >= 0 || !options.input.empty())
-		throw std::runtime_error("no file-size limit or piped input here");
+		throw std::runtime_error(
+		    "no file-size limit or piped input here");
 	std::string command = quote(ZIRADA);
 	for (const std::string& arg : args)
 		command += ' ' + quote(arg);
 
 	Tempdir capture;
-	std::string outpath = capture.path("out"), errpath = capture.path("err");
+	std::string outpath = capture.path("out"),
+	            errpath = capture.path("err");
 	HANDLE out = create(outpath), err = create(errpath);
 	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-	HANDLE in = CreateFileA("NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING,
-	    0, nullptr);
+	HANDLE in = CreateFileA(
+	    "NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
 	if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ||
 	    in == INVALID_HANDLE_VALUE)
 		throw std::runtime_error("cannot set up the run");
@@ -73,10 +75,10 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	start.hStdOutput = out;
 	start.hStdError = err;
 	PROCESS_INFORMATION process;
-	BOOL started = CreateProcessA(nullptr, command.data(), nullptr,
-	    nullptr, TRUE, 0, nullptr,
-	    options.cwd.empty() ? nullptr : options.cwd.c_str(), &start,
-	    &process);
+	BOOL started =
+	    CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+	        nullptr, options.cwd.empty() ? nullptr : options.cwd.c_str(),
+	        &start, &process);
 	CloseHandle(in);
 	CloseHandle(out);
 	CloseHandle(err);

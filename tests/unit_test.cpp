@@ -115,7 +115,8 @@ shrunkseek(void* cookie, off64_t* offset, int whence)
 {
 	auto* s = static_cast<Shrunk*>(cookie);
 	*offset += whence == SEEK_END ? s->size
-	    : whence == SEEK_CUR    ? static_cast<long long>(s->pos) : 0;
+	    : whence == SEEK_CUR      ? static_cast<long long>(s->pos)
+	                              : 0;
 	s->pos = static_cast<size_t>(*offset);
 	return 0;
 }
@@ -123,7 +124,8 @@ shrunkseek(void* cookie, off64_t* offset, int whence)
 std::FILE*
 shrunk(Shrunk& s)
 {
-	return fopencookie(&s, "rb", {shrunkread, nullptr, shrunkseek, nullptr});
+	return fopencookie(
+	    &s, "rb", {shrunkread, nullptr, shrunkseek, nullptr});
 }
 
 // No byte is made up for the part that is missing: what was written is a
