@@ -141,48 +141,39 @@ TEST_F(Cli, RenamesA70ByteFile)
 	    bytes.substr(0, 60) + std::string("AB\0\0\0\0\0\0\xa0\x01", 10));
 }
 
-struct Case {
-	const char* what;
-	std::string source;
-	std::string newname;
-	std::string checksum; // the last line printed
-};
-
-void
-PrintTo(const Case& c, std::ostream* os)
+// The name field and the checksum, with the last line printed for each.
+TEST_F(Cli, NameFieldAndChecksum)
 {
-	*os << c.what;
+	const std::string zeros(5, '\0');
+	const struct {
+		const char* what;
+		std::string source;
+		std::string newname;
+		std::string checksum;
+	} cases[] = {
+	    {"empty name, sum 0", source(zeros, ""), "", "Checksum: 0 0 0\n"},
+	    {"three letters, case kept", source(zeros, ""), "AbC",
+	        "Checksum: 0xe6 0 230\n"},
+	    {"eight bytes", source(zeros, ""), "ABCDEFGH",
+	        "Checksum: 0x24 0x2 548\n"},
+	    {"longer name cut", source(zeros, ""), "ABCDEFGHIJ",
+	        "Checksum: 0x24 0x2 548\n"},
+	    {"byte 0xE9", source(zeros, ""), "\xe9", "Checksum: 0xe9 0 233\n"},
+	    {"sum 0x1234", source(zeros, std::string(18, '\xff') + "\x46"), "",
+	        "Checksum: 0x34 0x12 4660\n"},
+	    {"sum 0x0100", source(zeros, "\xff\x01"), "",
+	        "Checksum: 0 0x1 256\n"},
+	    {"sum wraps past 65535",
+	        source("\x01\x02\x03\x04\x05", std::string(300, '\xff')), "Z",
+	        "Checksum: 0x3d 0x2b 11069\n"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		writefile(src, c.source);
+		Result run = renames({src, dst, c.newname}, c.newname, dst);
+		EXPECT_EQ(lastline(run.out), c.checksum);
+	}
 }
-
-class Names : public Cli, public testing::WithParamInterface<Case> {};
-
-TEST_P(Names, FieldAndChecksum)
-{
-	const Case& c = GetParam();
-	writefile(src, c.source);
-	Result run = renames({src, dst, c.newname}, c.newname, dst);
-	EXPECT_EQ(lastline(run.out), c.checksum);
-}
-
-const std::string zeros(5, '\0');
-
-INSTANTIATE_TEST_SUITE_P(Cli, Names,
-    testing::Values(
-        Case{"EmptyNameAndSumZero", source(zeros, ""), "", "Checksum: 0 0 0\n"},
-        Case{"ThreeLettersCasePreserved", source(zeros, ""), "AbC",
-            "Checksum: 0xe6 0 230\n"},
-        Case{"EightBytes", source(zeros, ""), "ABCDEFGH",
-            "Checksum: 0x24 0x2 548\n"},
-        Case{"LongerNameIsCut", source(zeros, ""), "ABCDEFGHIJ",
-            "Checksum: 0x24 0x2 548\n"},
-        Case{"ByteE9", source(zeros, ""), "\xe9", "Checksum: 0xe9 0 233\n"},
-        Case{"Sum1234", source(zeros, std::string(18, '\xff') + "\x46"), "",
-            "Checksum: 0x34 0x12 4660\n"},
-        Case{"Sum0100", source(zeros, "\xff\x01"), "", "Checksum: 0 0x1 256\n"},
-        Case{"SumWraps",
-            source("\x01\x02\x03\x04\x05", std::string(300, '\xff')), "Z",
-            "Checksum: 0x3d 0x2b 11069\n"}),
-    [](const testing::TestParamInfo<Case>& info) { return info.param.what; });
 
 TEST_F(Cli, IgnoresExtraArguments)
 {
