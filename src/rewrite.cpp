@@ -17,7 +17,7 @@ constexpr std::int64_t sumlen = 2;     // checksum, low byte first
 std::uint16_t
 addsum(std::uint16_t sum, const unsigned char* p, std::size_t n)
 {
-	// Wider than the sum so the loop vectorises; a 64 KiB chunk of 0xFF
+	// Wider than the sum so the loop vectorises; a whole buffer of 0xFF
 	// bytes fits, and truncating once gives the same result as wrapping
 	// at each byte.
 	std::uint32_t total = sum;

@@ -347,10 +347,9 @@ TEST_F(Cli, DestinationDeviceIsFull)
 	if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
 		GTEST_SKIP() << "mknod: " << std::strerror(errno);
 
-	std::string out = renamed(program, "X").out;
-	out.erase(out.size() - lastline(out).size());
 	Result run = zirada({src, full, "X"});
-	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
+	EXPECT_EQ(run.out,
+	    renamed(program, "X").pass + "Error writing output file\n\n");
 	EXPECT_EQ(run.status, 2);
 	struct stat st;
 	ASSERT_EQ(stat(full.c_str(), &st), 0) << "the device was removed";
@@ -363,13 +362,12 @@ TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 	POSIX_ONLY("file-size limits");
 	program = programfile("PROG", std::string(60000, 'A'));
 	writefile(src, program);
-	std::string out = renamed(program, "X").out;
-	out.erase(out.size() - lastline(out).size());
 	Options limited;
 	limited.sizelimit = 10000;
 
 	Result run = zirada({src, dst, "X"}, limited);
-	EXPECT_EQ(run.out, out + "Error writing output file\n\n");
+	EXPECT_EQ(run.out,
+	    renamed(program, "X").pass + "Error writing output file\n\n");
 	EXPECT_EQ(run.status, 2);
 	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
 	    << "a truncated copy was left";

@@ -44,8 +44,8 @@ renamed(const std::string& source, const std::string& newname)
 	out += sumline(0);
 	out += sumline(sumof(bytes, 55, 60));
 	out += sumline(sumof(bytes, 55, 68));
-	out += sumline(sum);
-	return {bytes, out, static_cast<std::uint16_t>(sum)};
+	return {
+	    bytes, out + sumline(sum), out, static_cast<std::uint16_t>(sum)};
 }
 
 std::string

@@ -9,6 +9,7 @@
 struct Renamed {
 	std::string bytes; // the destination file
 	std::string out;   // what a successful run prints
+	std::string pass;  // of that, all but main's last line
 	std::uint16_t sum; // the checksum in its last two bytes
 };
 

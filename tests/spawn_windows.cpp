@@ -27,12 +27,13 @@ quote(const std::string& arg)
 	return q + '"';
 }
 
+// A handle that the program inherits as one of its standard streams.
 HANDLE
-create(const std::string& path)
+inheritable(const char* path, DWORD access, DWORD disposition)
 {
 	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-	return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-	    &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	return CreateFileA(path, access, FILE_SHARE_READ, &inherit, disposition,
+	    FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The console's C runtime writes each newline as CR LF; the program's
@@ -60,10 +61,9 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	Tempdir capture;
 	std::string outpath = capture.path("out"),
 	            errpath = capture.path("err");
-	HANDLE out = create(outpath), err = create(errpath);
-	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-	HANDLE in = CreateFileA(
-	    "NUL", GENERIC_READ, 0, &inherit, OPEN_EXISTING, 0, nullptr);
+	HANDLE out = inheritable(outpath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+	HANDLE err = inheritable(errpath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+	HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
 	if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ||
 	    in == INVALID_HANDLE_VALUE)
 		throw std::runtime_error("cannot set up the run");

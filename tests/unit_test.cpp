@@ -77,8 +77,7 @@ TEST(Copywithname, SourceAtAnyPosition)
 	testing::internal::CaptureStdout();
 	EXPECT_EQ(copywithname(src, dst, "NEW"), want.sum);
 	// The last line is main's, once the files are closed.
-	EXPECT_EQ(testing::internal::GetCapturedStdout(),
-	    want.out.substr(0, want.out.rfind("Checksum")));
+	EXPECT_EQ(testing::internal::GetCapturedStdout(), want.pass);
 	EXPECT_FALSE(std::ferror(src) || std::feof(src) || std::ferror(dst));
 	EXPECT_EQ(contents(dst), want.bytes);
 	std::fclose(src);
