@@ -2,7 +2,77 @@
 
 #include "platform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool
+same(const struct stat& a, const struct stat& b)
+{
+	return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+Filename
+argname(char* argv[], int i)
+{
+	return argv[i];
+}
+
+std::string
+argtext(char* argv[], int i)
+{
+	return argv[i];
+}
+
+std::FILE*
+openinput(const Filename& name)
+{
+	return std::fopen(name.c_str(), "rb");
+}
+
+std::FILE*
+openoutput(const Filename& name)
+{
+	// fopen's "wb" would truncate; the same flags without O_TRUNC.
+	int fd = open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+	if (fd < 0)
+		return nullptr;
+	std::FILE* f = fdopen(fd, "wb");
+	if (f == nullptr)
+		close(fd);
+	return f;
+}
+
+bool
+emptyfile(std::FILE* f)
+{
+	struct stat st;
+	if (fstat(fileno(f), &st) != 0)
+		return false;
+	return !S_ISREG(st.st_mode) || ftruncate(fileno(f), 0) == 0;
+}
+
+bool
+closeoutput(std::FILE* f, const Filename& name, bool keep)
+{
+	// A second descriptor outlives fclose, which may still write what
+	// stdio holds, or fail. Being the last one, its close is the one that
+	// reports a write-back error.
+	int fd = dup(fileno(f));
+	bool closed = std::fclose(f) == 0;
+	if (fd < 0)
+		return closed;
+	struct stat open, named;
+	if ((!keep || !closed) && fstat(fd, &open) == 0 &&
+	    S_ISREG(open.st_mode) && ftruncate(fd, 0) == 0 &&
+	    lstat(name.c_str(), &named) == 0 && same(open, named))
+		unlink(name.c_str());
+	return close(fd) == 0 && closed;
+}
 
 std::int64_t
 filesize(std::FILE* f)
@@ -13,6 +83,12 @@ filesize(std::FILE* f)
 	if (size < 0 || fseeko(f, 0, SEEK_SET) != 0)
 		return -1;
 	return size;
+}
+
+std::int64_t
+fileoffset(std::FILE* f)
+{
+	return ftello(f);
 }
 
 Kind
@@ -29,10 +105,17 @@ filekind(std::FILE* f)
 }
 
 bool
-samefile(std::FILE* f, const char* path)
+samefile(std::FILE* f, const Filename& name)
 {
 	struct stat open, named;
-	if (fstat(fileno(f), &open) != 0 || stat(path, &named) != 0)
-		return false;
-	return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+	return fstat(fileno(f), &open) == 0 &&
+	    stat(name.c_str(), &named) == 0 && same(open, named);
+}
+
+bool
+samefile(std::FILE* a, std::FILE* b)
+{
+	struct stat sa, sb;
+	return fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 &&
+	    same(sa, sb);
 }

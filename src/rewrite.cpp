@@ -11,7 +11,6 @@ namespace {
 constexpr std::int64_t headerlen = 55; // signature, comment, data length
 constexpr std::int64_t entrylen = 5;   // entry header length, data length, type
 constexpr std::size_t namelen = 8;     // variable name, zero-padded
-constexpr std::int64_t sumlen = 2;     // checksum, low byte first
 
 // The checksum is the sum of the data section's bytes modulo 65536.
 std::uint16_t

@@ -10,6 +10,10 @@
 // 8-byte name field and the checksum.
 constexpr std::int64_t minsize = 70;
 
+// The checksum that ends the file, low byte first. The source's own is
+// never read: a whole pass leaves the source this far from its end.
+constexpr std::int64_t sumlen = 2;
+
 constexpr std::uint8_t
 LL(std::uint16_t v)
 {

@@ -30,17 +30,20 @@ int strieql(const char* a, const char* b);
 int
 main(int argc, char* argv[])
 {
-	if (argc < 4 || strieql(argv[1], argv[2]))
+	if (argc < 4)
 		return usage();
-	const char* srcpath = argv[1];
-	const char* dstpath = argv[2];
+	if (strieql(argtext(argv, 1).c_str(), argtext(argv, 2).c_str()))
+		return usage();
+	const Filename srcname = argname(argv, 1);
+	const Filename dstname = argname(argv, 2);
 	const char* newname = argv[3];
 
-	std::FILE* src = std::fopen(srcpath, "rb");
+	std::FILE* src = openinput(srcname);
 	if (src == nullptr || filekind(src) == Kind::directory)
 		return fail("Error opening input file");
-	// Opening the destination would empty the source before it is read.
-	if (samefile(src, dstpath))
+	// Refused before anything is opened for writing, if the name already
+	// leads to the source.
+	if (samefile(src, dstname))
 		return usage();
 	std::int64_t size = filesize(src);
 	if (size < 0)
@@ -48,24 +51,28 @@ main(int argc, char* argv[])
 	if (size < minsize)
 		return fail("Error: input file is too short");
 
-	std::FILE* dst = std::fopen(dstpath, "wb");
+	std::FILE* dst = openoutput(dstname);
 	if (dst == nullptr)
+		return fail("Error opening output file");
+	// The name may have been pointed at the source since it was checked;
+	// the files actually open decide, before anything is emptied.
+	if (samefile(src, dst))
+		return usage();
+	if (!emptyfile(dst))
 		return fail("Error opening output file");
 	std::uint16_t sum = copywithname(src, dst, newname);
 
-	bool readok = !std::ferror(src) && !std::feof(src);
+	// The whole source of the size checked above, up to its old checksum:
+	// one that changed size since was not the file measured.
+	bool readok = !std::ferror(src) && !std::feof(src) &&
+	    fileoffset(src) == size - sumlen;
 	bool writeok = !std::ferror(dst) && std::fflush(dst) == 0;
-	// Asked of the open stream, so that no device or FIFO is ever removed.
-	bool regular = filekind(dst) == Kind::regular;
-	writeok = std::fclose(dst) == 0 && writeok;
+	// A partial copy would look like a program file; none is kept.
+	writeok = closeoutput(dst, dstname, readok && writeok) && writeok;
 	std::fclose(src);
-	if (!readok || !writeok) {
-		// A truncated copy would look like a program file; leave none.
-		if (regular)
-			std::remove(dstpath);
+	if (!readok || !writeok)
 		return fail(readok ? "Error writing output file"
 		                   : "Error reading input file");
-	}
 	printsum(sum);
 	return OK;
 }

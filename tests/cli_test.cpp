@@ -279,6 +279,52 @@ TEST_F(Cli, DanglingLinkIsNotTheSource)
 	    {src, dir.path("dangling.8xp"), "X"}, "X", dir.path("target.8xp"));
 }
 
+// Names in scripts that no one code page holds, as source, as destination
+// and as folders. Two names of the same length in characters that the
+// code page lacks must not look alike either.
+TEST_F(Cli, NamesInAnyScript)
+{
+	for (const char* folder : {"папка", "文件夹", "📁"})
+		fs::create_directory(fs::u8path(dir.path(folder)));
+	const struct {
+		const char* from;
+		const char* to;
+	} cases[] = {
+	    {"Программа.8xp", "NEW.8xp"},
+	    {"PROG.8xp", "程序.8xp"},
+	    {"程序.8xp", "文件.8xp"},
+	    {"🎮.8xp", "📁/🎮.8xp"},
+	    {"папка/PROG.8xp", "文件夹/新.8xp"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.from + std::string(" to ") + c.to);
+		src = dir.path(c.from);
+		writefile(src, program);
+		renames({src, dir.path(c.to), "X"}, "X", dir.path(c.to));
+		EXPECT_EQ(readfile(src), program);
+	}
+}
+
+// The same file under another spelling, and through a hard link, with
+// names of such characters.
+TEST_F(Cli, NameInAnyScriptIsTheSourceFile)
+{
+	writefile(dir.path("程序.8xp"), program);
+	fs::create_hard_link(fs::u8path(dir.path("程序.8xp")),
+	    fs::u8path(dir.path("Связь.8xp")));
+	Options here;
+	here.cwd = dir.path("");
+
+	std::vector<std::string> spellings = {"./程序.8xp", "Связь.8xp"};
+#ifdef _WIN32
+	spellings.push_back(".\\程序.8xp");
+#endif
+	for (const std::string& spelling : spellings) {
+		SCOPED_TRACE(spelling);
+		refused({"程序.8xp", spelling, "X"}, help, 1, here);
+	}
+}
+
 TEST_F(Cli, SourceCannotBeOpened)
 {
 	refused({dir.path("missing.8xp"), dst, "X"},

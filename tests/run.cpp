@@ -27,13 +27,13 @@ Tempdir::~Tempdir()
 std::string
 Tempdir::path(const std::string& name) const
 {
-	return (dir / name).string();
+	return (dir / std::filesystem::u8path(name)).u8string();
 }
 
 std::string
 readfile(const std::string& path)
 {
-	std::ifstream in(path, std::ios::binary);
+	std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
 	if (!in)
 		throw std::runtime_error("cannot read " + path);
 	return {std::istreambuf_iterator<char>(in), {}};
@@ -42,7 +42,8 @@ readfile(const std::string& path)
 void
 writefile(const std::string& path, const std::string& bytes)
 {
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
+	std::ofstream out(
+	    std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
 	out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 	if (!out.flush())
 		throw std::runtime_error("cannot write " + path);

@@ -1,5 +1,5 @@
 // Running the built program as a user would, and temporary folders to run it
-// in.
+// in. Every path here is a std::string in UTF-8 (on POSIX, just bytes).
 #ifndef ZIRADA_TESTS_RUN_H
 #define ZIRADA_TESTS_RUN_H
 

@@ -27,13 +27,33 @@ quote(const std::string& arg)
 	return q + '"';
 }
 
+// Text in UTF-16, for names in any script. Bytes that are not UTF-8 (a
+// new name of byte 0xE9, say) are taken in the code page, as a console
+// of that code page would pass them.
+std::wstring
+wide(const std::string& text)
+{
+	UINT page = CP_UTF8;
+	int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(),
+	    static_cast<int>(text.size()), nullptr, 0);
+	if (n == 0 && !text.empty()) {
+		page = CP_ACP;
+		n = MultiByteToWideChar(page, 0, text.data(),
+		    static_cast<int>(text.size()), nullptr, 0);
+	}
+	std::wstring w(static_cast<size_t>(n), L'\0');
+	MultiByteToWideChar(
+	    page, 0, text.data(), static_cast<int>(text.size()), w.data(), n);
+	return w;
+}
+
 // A handle that the program inherits as one of its standard streams.
 HANDLE
-inheritable(const char* path, DWORD access, DWORD disposition)
+inheritable(const std::string& path, DWORD access, DWORD disposition)
 {
 	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-	return CreateFileA(path, access, FILE_SHARE_READ, &inherit, disposition,
-	    FILE_ATTRIBUTE_NORMAL, nullptr);
+	return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ,
+	    &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The console's C runtime writes each newline as CR LF; the program's
@@ -54,36 +74,36 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	if (options.sizelimit >= 0 || !options.input.empty())
 		throw std::runtime_error(
 		    "no file-size limit or piped input here");
-	std::string command = quote(ZIRADA);
+	std::wstring command = wide(quote(ZIRADA));
 	for (const std::string& arg : args)
-		command += ' ' + quote(arg);
+		command += L' ' + wide(quote(arg));
 
 	Tempdir capture;
 	std::string outpath = capture.path("out"),
 	            errpath = capture.path("err");
-	HANDLE out = inheritable(outpath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
-	HANDLE err = inheritable(errpath.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+	HANDLE out = inheritable(outpath, GENERIC_WRITE, CREATE_ALWAYS);
+	HANDLE err = inheritable(errpath, GENERIC_WRITE, CREATE_ALWAYS);
 	HANDLE in = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
 	if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE ||
 	    in == INVALID_HANDLE_VALUE)
 		throw std::runtime_error("cannot set up the run");
 
-	STARTUPINFOA start{};
+	STARTUPINFOW start{};
 	start.cb = sizeof start;
 	start.dwFlags = STARTF_USESTDHANDLES;
 	start.hStdInput = in;
 	start.hStdOutput = out;
 	start.hStdError = err;
 	PROCESS_INFORMATION process;
+	std::wstring cwd = wide(options.cwd);
 	BOOL started =
-	    CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
-	        nullptr, options.cwd.empty() ? nullptr : options.cwd.c_str(),
-	        &start, &process);
+	    CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0,
+	        nullptr, cwd.empty() ? nullptr : cwd.c_str(), &start, &process);
 	CloseHandle(in);
 	CloseHandle(out);
 	CloseHandle(err);
 	if (!started)
-		throw std::runtime_error("cannot start " + command);
+		throw std::runtime_error("cannot start " ZIRADA);
 
 	DWORD status;
 	WaitForSingleObject(process.hProcess, INFINITE);
