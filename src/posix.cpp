@@ -53,7 +53,11 @@ emptyfile(std::FILE* f)
 	struct stat st;
 	if (fstat(fileno(f), &st) != 0)
 		return false;
-	return !S_ISREG(st.st_mode) || ftruncate(fileno(f), 0) == 0;
+	// A new file is left alone: ext4 takes a truncation to zero for a
+	// file being replaced and writes it back at close, which costs a
+	// large copy a third of its time.
+	return !S_ISREG(st.st_mode) || st.st_size == 0 ||
+	    ftruncate(fileno(f), 0) == 0;
 }
 
 bool
