@@ -1,7 +1,9 @@
 // The pieces on their own, where a fault shows more directly than in a run.
 
 #include "model.h"
+#include "platform.h"
 #include "rewrite.h"
+#include "run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 // The program's own file, with its main renamed so that the test runner's
@@ -82,6 +85,55 @@ TEST(Copywithname, SourceAtAnyPosition)
 	EXPECT_EQ(contents(dst), want.bytes);
 	std::fclose(src);
 	std::fclose(dst);
+}
+
+// What a failed run leaves of its destination, decided on the file it
+// wrote: emptied, and its name removed only while the name is that file.
+TEST(Closeoutput, DiscardsOnlyTheFileWritten)
+{
+	namespace fs = std::filesystem;
+	const struct {
+		const char* what;
+		bool keep;
+		bool replaced; // another file renamed over the name meanwhile
+		bool link;     // the name is a symbolic link to the file
+		const char* name;  // what the name holds afterwards, or null
+		const char* wrote; // what the file written holds afterwards
+	} cases[] = {
+	    {"kept", true, false, false, "renamed", "renamed"},
+	    {"discarded", false, false, false, nullptr, ""},
+	    {"name taken by another file", false, true, false, "other", ""},
+	    {"name is a link to it", false, false, true, "", ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+#ifdef _WIN32
+		if (c.replaced || c.link)
+			continue; // an open file cannot be renamed over; no
+			          // links
+#endif
+		Tempdir dir;
+		std::string name = dir.path("NEW.8xp");
+		Filename native = fs::u8path(name).native();
+		std::string file = c.link ? dir.path("target.8xp") : name;
+		if (c.link)
+			fs::create_symlink(file, name);
+		std::FILE* f = openoutput(native);
+		ASSERT_NE(f, nullptr);
+		fs::create_hard_link(file, dir.path("written"));
+		std::fputs("renamed", f);
+		if (c.replaced) {
+			writefile(dir.path("other"), "other");
+			fs::rename(dir.path("other"), name);
+		}
+
+		EXPECT_TRUE(closeoutput(f, native, c.keep));
+		if (c.name == nullptr)
+			EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
+		else
+			EXPECT_EQ(readfile(name), c.name);
+		EXPECT_EQ(readfile(dir.path("written")), c.wrote);
+	}
 }
 
 #ifdef __GLIBC__
