@@ -95,10 +95,10 @@ argname(char* argv[], int i)
 	    i < argc)
 		return wargv[i];
 	// argv's own text, in the code page, is the next best thing.
-	Filename name(MAX_PATH, L'\0');
-	int n = MultiByteToWideChar(
-	    CP_ACP, 0, argv[i], -1, name.data(), static_cast<int>(name.size()));
-	name.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+	int n = MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
+	Filename name(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
+	MultiByteToWideChar(CP_ACP, 0, argv[i], -1, name.data(), n);
+	name.pop_back(); // the terminating NUL, which std::wstring keeps itself
 	return name;
 }
 

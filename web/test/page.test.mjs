@@ -181,6 +181,21 @@ describe("renaming", () => {
 			fs.rmSync(dir, {recursive: true});
 		});
 
+	test("a file of tens of MiB", async (t) => {
+		const page = await session(t);
+		const dir = tempdir();
+		const big = path.join(dir, "BIG.8xp");
+		const bytes = Buffer.alloc(32 * 1024 * 1024);
+		fs.readFileSync(example).copy(bytes);
+		for (let i = 90; i < bytes.length; i++)
+			bytes[i] = i * 7 & 0xff;
+		fs.writeFileSync(big, bytes);
+		await choose(page, [big], ["BIG"]);
+		await renameall(page);
+		assertsame(await outcome(page, big), consolerename(big, "BIG"));
+		fs.rmSync(dir, {recursive: true});
+	});
+
 	test("a file too large for the page: a message, not a frozen page",
 		async (t) => {
 			const page = await session(t);
@@ -248,6 +263,29 @@ describe("using the page", () => {
 		]);
 		assert.deepEqual(fs.readFileSync(await download.path()),
 			consolerename(example, "KEYS").written);
+	});
+
+	test("files dropped onto the page", async (t) => {
+		const page = await session(t);
+		const bytes = [...fs.readFileSync(example)];
+		await page.evaluate((bytes) => {
+			const dropped = new DataTransfer();
+			for (const name of ["ONE.8xp", "TWO.8xp"])
+				dropped.items.add(new File([new Uint8Array(bytes)], name));
+			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
+				{bubbles: true, cancelable: true, dataTransfer: dropped}));
+		}, bytes);
+		const copies = [];
+		for (const name of ["ONE", "TWO"]) {
+			const row = rowof(page, `${name}.8xp`);
+			await row.locator(".now").filter({hasText: "HELLO"}).waitFor();
+			await row.getByRole("textbox").fill(name);
+			copies.push(name);
+		}
+		await renameall(page);
+		for (const name of copies)
+			assertsame(await outcome(page, `${name}.8xp`),
+				consolerename(example, name));
 	});
 
 	test("on a phone-sized screen, nothing runs off the side", async (t) => {
