@@ -18,10 +18,10 @@ using Filename = std::string;
 // Windows the same argument as the system holds it.
 Filename argname(char* argv[], int i);
 
-// Argument i of the command line as text: argv[i] on POSIX; on Windows the
-// argument as the system holds it, in UTF-8, since in argv's code page two
-// names of characters it lacks may look alike.
-std::string argtext(char* argv[], int i);
+// A file name as text to compare: the name itself on POSIX; in UTF-8 on
+// Windows, since in argv's code page two names of characters it lacks may
+// look alike.
+std::string spelling(const Filename& name);
 
 // The file name opened for reading as a raw byte stream; null on failure.
 std::FILE* openinput(const Filename& name);

@@ -23,9 +23,9 @@ argname(char* argv[], int i)
 }
 
 std::string
-argtext(char* argv[], int i)
+spelling(const Filename& name)
 {
-	return argv[i];
+	return name;
 }
 
 std::FILE*

@@ -59,11 +59,19 @@ openname(const Filename& name, DWORD access, DWORD flags)
 	    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
-bool
-isregular(int fd)
+// What the file open as descriptor fd is; closeoutput asks it of a
+// descriptor that outlives its stream.
+Kind
+kindof(int fd)
 {
 	struct _stat64 st;
-	return _fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG;
+	if (_fstat64(fd, &st) != 0)
+		return Kind::other;
+	if ((st.st_mode & _S_IFMT) == _S_IFREG)
+		return Kind::regular;
+	if ((st.st_mode & _S_IFMT) == _S_IFDIR)
+		return Kind::directory;
+	return Kind::other;
 }
 
 // Removes the file that name itself is, if it is still the file known by
@@ -103,9 +111,8 @@ argname(char* argv[], int i)
 }
 
 std::string
-argtext(char* argv[], int i)
+spelling(const Filename& name)
 {
-	Filename name = argname(argv, i);
 	int n = WideCharToMultiByte(CP_UTF8, 0, name.data(),
 	    static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
 	std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
@@ -138,7 +145,7 @@ bool
 emptyfile(std::FILE* f)
 {
 	int fd = _fileno(f);
-	return !isregular(fd) || _chsize_s(fd, 0) == 0;
+	return kindof(fd) != Kind::regular || _chsize_s(fd, 0) == 0;
 }
 
 bool
@@ -151,7 +158,7 @@ closeoutput(std::FILE* f, const Filename& name, bool keep)
 	if (fd < 0)
 		return closed;
 	BY_HANDLE_FILE_INFORMATION written;
-	bool discard = (!keep || !closed) && isregular(fd) &&
+	bool discard = (!keep || !closed) && kindof(fd) == Kind::regular &&
 	    _chsize_s(fd, 0) == 0 && identity(handleof(fd), &written);
 	closed = _close(fd) == 0 && closed;
 	// An open file cannot be deleted; its identity is known from before.
@@ -183,14 +190,7 @@ fileoffset(std::FILE* f)
 Kind
 filekind(std::FILE* f)
 {
-	struct _stat64 st;
-	if (_fstat64(_fileno(f), &st) != 0)
-		return Kind::other;
-	if ((st.st_mode & _S_IFMT) == _S_IFREG)
-		return Kind::regular;
-	if ((st.st_mode & _S_IFMT) == _S_IFDIR)
-		return Kind::directory;
-	return Kind::other;
+	return kindof(_fileno(f));
 }
 
 bool

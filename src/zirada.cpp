@@ -32,11 +32,11 @@ main(int argc, char* argv[])
 {
 	if (argc < 4)
 		return usage();
-	if (strieql(argtext(argv, 1).c_str(), argtext(argv, 2).c_str()))
-		return usage();
 	const Filename srcname = argname(argv, 1);
 	const Filename dstname = argname(argv, 2);
 	const char* newname = argv[3];
+	if (strieql(spelling(srcname).c_str(), spelling(dstname).c_str()))
+		return usage();
 
 	std::FILE* src = openinput(srcname);
 	if (src == nullptr || filekind(src) == Kind::directory)
