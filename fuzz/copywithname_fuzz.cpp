@@ -1,5 +1,6 @@
-// Drives copywithname on in-memory streams and checks every result against
-// a model of the rename worked out here, byte by byte, from the format.
+// Drives copywithname on in-memory streams and on files, and checks every
+// result against a model of the rename worked out here, byte by byte, from
+// the format; the two ways must agree.
 //
 // Input: one byte whose low four bits give the length of the new name and
 // whose high four bits the position the source is left at, then the name
@@ -86,7 +87,8 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	check(in != nullptr && out != nullptr, "setup");
 	std::fseek(in, std::min<long>(start, src.size()), SEEK_SET);
 
-	std::uint16_t sum = copywithname(in, out, name.c_str());
+	Fault fault;
+	std::uint16_t sum = copywithname(in, out, name.c_str(), &fault);
 	bool ended = std::feof(in),
 	     failed = std::ferror(in) || std::ferror(out);
 	std::fclose(out);
@@ -95,18 +97,36 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	std::fclose(in);
 
 	check(!failed, "error flag");
-	if (src.size() >= 70) {
-		check(!ended, "end of file before the checksum");
-		checkrename(src, name, written, sum);
-	} else if (src.size() >= 68) {
-		// Too short for the program to accept, but no read falls short.
+	if (src.size() >= 68) {
+		// Under 70 bytes too short for the program to accept, but no
+		// read falls short.
+		check(!ended && fault == Fault::none, "end of file");
 		checkrename(src, name, written, sum);
 	} else {
 		// No byte is made up: it stops at the end of the source.
-		check(ended, "end of file");
+		check(ended && fault == Fault::read, "end of file");
 		check(written.size() <= src.size() &&
 		        src.compare(0, written.size(), written) == 0,
 		    "bytes of a short source");
 	}
+
+	// The same through the files' descriptors.
+	std::FILE* file = std::tmpfile();
+	std::FILE* copy = std::tmpfile();
+	check(file != nullptr && copy != nullptr, "setup of files");
+	std::fwrite(src.data(), 1, src.size(), file);
+	std::fseek(file, std::min<long>(start, src.size()), SEEK_SET);
+	Fault filefault;
+	std::uint16_t filesum =
+	    copywithname(file, copy, name.c_str(), &filefault);
+	std::rewind(copy);
+	std::string copied;
+	for (int c; (c = std::fgetc(copy)) != EOF;)
+		copied += static_cast<char>(c);
+	std::fclose(file);
+	std::fclose(copy);
+	check(filefault == fault, "fault through descriptors");
+	check(copied == written, "bytes through descriptors");
+	check(filesum == sum, "sum through descriptors");
 	return 0;
 }

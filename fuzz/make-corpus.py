@@ -33,7 +33,8 @@ COPYWITHNAME = {
     'short': rename_input(b'X', 1, b'**TI83F*'),
     'empty': rename_input(b'', 0, b''),
     'ffs': rename_input(b'Z', 0, b'\xff' * 600),
-    # Larger than the copy's 64 KiB buffer (and than any one variable).
+    # Larger than the fuzz build's 4 KiB block of the copy, many times over
+    # (and than any one variable).
     'chunks': rename_input(b'BIG', 0, bytes(range(256)) * 280),
 }
 

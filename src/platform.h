@@ -2,6 +2,7 @@
 #ifndef ZIRADA_PLATFORM_H
 #define ZIRADA_PLATFORM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -23,42 +24,75 @@ Filename argname(char* argv[], int i);
 // look alike.
 std::string spelling(const Filename& name);
 
+enum class Kind { regular, directory, other };
+
+// One look at a file: what it is, its size and which file it is.
+struct Fileinfo {
+	Kind kind;
+	std::int64_t size;     // in bytes; -1 when it has none (a pipe)
+	bool identified;       // whether volume and index tell the file
+	std::uint64_t volume;  // device, or on Windows volume serial number
+	std::uint64_t index;   // inode number, or on Windows file index
+	std::int64_t modified; // last change of its data, in nanoseconds
+};
+
+// Looks at the file open as f, through one call on a regular file; false
+// when it cannot be looked at.
+bool lookat(std::FILE* f, Fileinfo* info);
+
+// Whether name leads to the file that the source is, under any spelling
+// or link (see issource). A name that leads nowhere is no file.
+bool leadsto(const Filename& name, const Fileinfo& source);
+
+// Whether b is the file a is: the same volume and index; or, seen through
+// another mount (an overlay's merged view, a FUSE mirror, which report
+// another device), a regular file of the same index, size and time of
+// change to the nanosecond.
+bool issource(const Fileinfo& a, const Fileinfo& b);
+
 // The file name opened for reading as a raw byte stream; null on failure.
 std::FILE* openinput(const Filename& name);
 
-// The file name opened for writing as a raw byte stream, created if it is
-// missing but not emptied, so that it can be checked before anything in
-// it is lost; null on failure.
-std::FILE* openoutput(const Filename& name);
+// The destination as it was opened.
+struct Output {
+	std::FILE* file; // null when it could not be opened
+	bool created;    // by this run, not there before
+};
 
-// Empties f if it is a regular file; a device or FIFO is left as it is.
-// False when a regular file cannot be emptied.
-bool emptyfile(std::FILE* f);
+// The file name opened for writing as a raw, unbuffered byte stream,
+// created if it is missing but not emptied, so that it can be checked
+// before anything in it is lost.
+Output openoutput(const Filename& name);
 
-// Closes f, the destination opened as name, and returns whether the close
-// succeeded. Unless keep, nothing of what was written is left: a regular
-// file is emptied, and removed if name itself still is that file (not a
-// link to it, nor a file put in its place since).
-bool closeoutput(std::FILE* f, const Filename& name, bool keep);
+// Empties the file info describes, open as f, if it is a regular file
+// that holds anything; a device or FIFO is left as it is. False when a
+// regular file cannot be emptied.
+bool emptyfile(std::FILE* f, const Fileinfo& info);
 
-// Size in bytes of the file open as f, which is then rewound; -1 when f
-// cannot seek (a pipe, a terminal).
+// Closes out, the destination opened as name and described by info, and
+// returns whether the close succeeded. Unless keep, or when the close
+// fails, nothing of what was written is left: a regular file is emptied,
+// and removed where name itself still is that file (not a link to it, nor
+// a file put in its place since), or wherever name led if this run
+// created it. Needs no new descriptor.
+bool closeoutput(
+    const Output& out, const Filename& name, const Fileinfo& info, bool keep);
+
+// Size in bytes of the file open as f: a regular file's as the system
+// knows it, a block device's by seeking; -1 when it has none. A stream
+// without a descriptor is measured by seeking, and rewound.
 std::int64_t filesize(std::FILE* f);
 
-// The position of f in bytes from the start; -1 when it cannot be told.
-std::int64_t fileoffset(std::FILE* f);
+// The descriptor under f, or -1 for a stream that has none (one in
+// memory).
+int descriptor(std::FILE* f);
 
-enum class Kind { regular, directory, other };
+// Reads up to n bytes at offset from descriptor fd, whatever its position:
+// the count read, 0 at the end of the file, -1 on an error.
+long long readat(int fd, void* buf, std::size_t n, std::int64_t offset);
 
-// What the file open as f is; other when that cannot be found out.
-Kind filekind(std::FILE* f);
-
-// Whether name leads to the file open as f, under any spelling or link. A
-// name that leads nowhere (a missing file, a dangling link) is not that
-// file.
-bool samefile(std::FILE* f, const Filename& name);
-
-// Whether a and b are open on the same file.
-bool samefile(std::FILE* a, std::FILE* b);
+// Writes up to n bytes to descriptor fd: the count written, -1 on an
+// error.
+long long writeto(int fd, const void* buf, std::size_t n);
 
 #endif

@@ -26,16 +26,24 @@ HH(std::uint16_t v)
 	return v >> 8;
 }
 
+// How a pass ended: it stops at the first read or write that fails.
+enum class Fault {
+	none,
+	read,  // the source could not be measured, or read to its end
+	write, // a write failed, or no memory was left to copy with
+};
+
 // Writes to destination a copy of source with newname (cut to 8 bytes and
 // padded with zeros) in the name field and a new checksum over the data
 // section, printing the size and the running checksum on the way. Returns
-// the checksum written.
+// the checksum written; how the pass ended is put in *fault, if given.
 //
-// The source must be seekable; its position does not matter. A short read
-// or a failed write stops the pass at once and is left in the streams'
-// flags: ferror or feof of source, ferror of destination.
-std::uint16_t copywithname(
-    std::FILE* source, std::FILE* destination, const char* newname);
+// The source must have a size; its position does not matter. Streams
+// with descriptors are read and written through them, the stream's own
+// position and flags left alone; streams in memory through stdio, whose
+// flags then tell of a failure too.
+std::uint16_t copywithname(std::FILE* source, std::FILE* destination,
+    const char* newname, Fault* fault = nullptr);
 
 // Prints one "Checksum:" line for sum.
 void printsum(std::uint16_t sum);

@@ -32,21 +32,45 @@ handleof(std::FILE* f)
 	return handleof(_fileno(f));
 }
 
-// A file's identity: the volume it is on and its index there. st_ino is
-// always 0 on Windows, so stat cannot tell two files apart.
+// What a handle is open on. st_ino is always 0 on Windows, so the file's
+// identity is its volume and its index there.
 bool
-identity(HANDLE h, BY_HANDLE_FILE_INFORMATION* info)
+describe(HANDLE h, Fileinfo* info)
 {
-	return h != INVALID_HANDLE_VALUE &&
-	    GetFileInformationByHandle(h, info) != 0;
+	*info = Fileinfo{Kind::other, -1, false, 0, 0, 0};
+	if (h == INVALID_HANDLE_VALUE)
+		return false;
+	// Seeking a pipe or a console may appear to work; only a disk file
+	// has a size.
+	if (GetFileType(h) != FILE_TYPE_DISK)
+		return true;
+	BY_HANDLE_FILE_INFORMATION file;
+	if (GetFileInformationByHandle(h, &file) == 0)
+		return false;
+	bool folder = file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+	auto wide = [](DWORD high, DWORD low) {
+		return static_cast<std::uint64_t>(high) << 32 | low;
+	};
+	info->kind = folder ? Kind::directory : Kind::regular;
+	info->size = folder ? -1
+	                    : static_cast<std::int64_t>(
+	                          wide(file.nFileSizeHigh, file.nFileSizeLow));
+	info->identified = true;
+	info->volume = file.dwVolumeSerialNumber;
+	info->index = wide(file.nFileIndexHigh, file.nFileIndexLow);
+	// In units of 100 ns.
+	info->modified =
+	    static_cast<std::int64_t>(wide(file.ftLastWriteTime.dwHighDateTime,
+	        file.ftLastWriteTime.dwLowDateTime)) *
+	    100;
+	return true;
 }
 
 bool
-same(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+same(const Fileinfo& a, const Fileinfo& b)
 {
-	return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-	    a.nFileIndexHigh == b.nFileIndexHigh &&
-	    a.nFileIndexLow == b.nFileIndexLow;
+	return a.identified && b.identified && a.volume == b.volume &&
+	    a.index == b.index;
 }
 
 // The file name leads to, opened with access (0 needs no rights to the
@@ -59,30 +83,16 @@ openname(const Filename& name, DWORD access, DWORD flags)
 	    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
-// What the file open as descriptor fd is; closeoutput asks it of a
-// descriptor that outlives its stream.
-Kind
-kindof(int fd)
-{
-	struct _stat64 st;
-	if (_fstat64(fd, &st) != 0)
-		return Kind::other;
-	if ((st.st_mode & _S_IFMT) == _S_IFREG)
-		return Kind::regular;
-	if ((st.st_mode & _S_IFMT) == _S_IFDIR)
-		return Kind::directory;
-	return Kind::other;
-}
-
-// Removes the file that name itself is, if it is still the file known by
-// its identity: checked and deleted through one handle, so that a file
-// put in its place meanwhile is never the one removed.
+// Removes the file known by info that name leads to: name itself, or
+// through links when follow. Checked and deleted through one handle, so
+// that a file put in its place meanwhile is never the one removed.
 void
-removeif(const Filename& name, const BY_HANDLE_FILE_INFORMATION& known)
+removeif(const Filename& name, const Fileinfo& known, bool follow)
 {
-	HANDLE h = openname(name, DELETE, FILE_FLAG_OPEN_REPARSE_POINT);
-	BY_HANDLE_FILE_INFORMATION named;
-	if (identity(h, &named) && same(named, known)) {
+	HANDLE h =
+	    openname(name, DELETE, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+	Fileinfo named;
+	if (describe(h, &named) && same(named, known)) {
 		FILE_DISPOSITION_INFO gone{TRUE};
 		SetFileInformationByHandle(
 		    h, FileDispositionInfo, &gone, sizeof gone);
@@ -121,95 +131,127 @@ spelling(const Filename& name)
 	return text;
 }
 
-std::FILE*
-openinput(const Filename& name)
+bool
+lookat(std::FILE* f, Fileinfo* info)
 {
-	return _wfopen(name.c_str(), L"rb");
-}
-
-std::FILE*
-openoutput(const Filename& name)
-{
-	// _wfopen's "wb" would truncate; the same flags without _O_TRUNC.
-	int fd = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_BINARY,
-	    _S_IREAD | _S_IWRITE);
-	if (fd < 0)
-		return nullptr;
-	std::FILE* f = _wfdopen(fd, L"wb");
-	if (f == nullptr)
-		_close(fd);
-	return f;
+	return describe(handleof(f), info);
 }
 
 bool
-emptyfile(std::FILE* f)
+leadsto(const Filename& name, const Fileinfo& source)
 {
-	int fd = _fileno(f);
-	return kindof(fd) != Kind::regular || _chsize_s(fd, 0) == 0;
-}
-
-bool
-closeoutput(std::FILE* f, const Filename& name, bool keep)
-{
-	// A second descriptor outlives fclose, which may still write what
-	// stdio holds, or fail.
-	int fd = _dup(_fileno(f));
-	bool closed = std::fclose(f) == 0;
-	if (fd < 0)
-		return closed;
-	BY_HANDLE_FILE_INFORMATION written;
-	bool discard = (!keep || !closed) && kindof(fd) == Kind::regular &&
-	    _chsize_s(fd, 0) == 0 && identity(handleof(fd), &written);
-	closed = _close(fd) == 0 && closed;
-	// An open file cannot be deleted; its identity is known from before.
-	if (discard)
-		removeif(name, written);
-	return closed;
-}
-
-std::int64_t
-filesize(std::FILE* f)
-{
-	// Seeking a pipe or a console may appear to work; only a disk file
-	// has a size.
-	if (GetFileType(handleof(f)) != FILE_TYPE_DISK ||
-	    _fseeki64(f, 0, SEEK_END) != 0)
-		return -1;
-	__int64 size = _ftelli64(f);
-	if (size < 0 || _fseeki64(f, 0, SEEK_SET) != 0)
-		return -1;
-	return size;
-}
-
-std::int64_t
-fileoffset(std::FILE* f)
-{
-	return _ftelli64(f);
-}
-
-Kind
-filekind(std::FILE* f)
-{
-	return kindof(_fileno(f));
-}
-
-bool
-samefile(std::FILE* f, const Filename& name)
-{
-	BY_HANDLE_FILE_INFORMATION open, named;
-	if (!identity(handleof(f), &open))
-		return false;
 	HANDLE h = openname(name, 0, 0);
-	bool alike = identity(h, &named) && same(open, named);
+	Fileinfo named;
+	bool alike = describe(h, &named) && issource(source, named);
 	if (h != INVALID_HANDLE_VALUE)
 		CloseHandle(h);
 	return alike;
 }
 
 bool
-samefile(std::FILE* a, std::FILE* b)
+issource(const Fileinfo& a, const Fileinfo& b)
 {
-	BY_HANDLE_FILE_INFORMATION ia, ib;
-	return identity(handleof(a), &ia) && identity(handleof(b), &ib) &&
-	    same(ia, ib);
+	return same(a, b) ||
+	    (a.kind == Kind::regular && b.kind == Kind::regular &&
+	        a.index == b.index && a.size == b.size &&
+	        a.modified == b.modified);
+}
+
+std::FILE*
+openinput(const Filename& name)
+{
+	return _wfopen(name.c_str(), L"rb");
+}
+
+Output
+openoutput(const Filename& name)
+{
+	// OPEN_ALWAYS creates a missing file and empties none, and says
+	// which it did. Shared for deletion, so that a failed run can
+	// remove the file while it is still open.
+	HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE,
+	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+	    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+	if (h == INVALID_HANDLE_VALUE)
+		return {nullptr, false};
+	bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+	int fd = _open_osfhandle(
+	    reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+	if (fd < 0) {
+		CloseHandle(h);
+		return {nullptr, false};
+	}
+	std::FILE* f = _fdopen(fd, "wb");
+	if (f == nullptr) {
+		_close(fd);
+		return {nullptr, false};
+	}
+	// Nothing held back in the stream: whatever has been written is in
+	// the file, so that it can be discarded through the descriptor.
+	setvbuf(f, nullptr, _IONBF, 0);
+	return {f, created};
+}
+
+bool
+emptyfile(std::FILE* f, const Fileinfo& info)
+{
+	return info.kind != Kind::regular || info.size == 0 ||
+	    _chsize_s(_fileno(f), 0) == 0;
+}
+
+bool
+closeoutput(
+    const Output& out, const Filename& name, const Fileinfo& info, bool keep)
+{
+	bool discard = !keep && info.kind == Kind::regular;
+	if (discard)
+		_chsize_s(_fileno(out.file), 0);
+	bool closed = std::fclose(out.file) == 0;
+	if (keep && !closed && info.kind == Kind::regular) {
+		// Emptied through name, if it still leads to the file.
+		HANDLE h = openname(name, GENERIC_WRITE, 0);
+		Fileinfo named;
+		if (describe(h, &named) && same(named, info))
+			SetEndOfFile(h);
+		if (h != INVALID_HANDLE_VALUE)
+			CloseHandle(h);
+		discard = true;
+	}
+	if (discard)
+		removeif(name, info, out.created);
+	return closed || !keep;
+}
+
+std::int64_t
+filesize(std::FILE* f)
+{
+	Fileinfo info;
+	return lookat(f, &info) ? info.size : -1;
+}
+
+int
+descriptor(std::FILE* f)
+{
+	return _fileno(f);
+}
+
+long long
+readat(int fd, void* buf, std::size_t n, std::int64_t offset)
+{
+	OVERLAPPED at{};
+	at.Offset = static_cast<DWORD>(offset);
+	at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+	DWORD got;
+	if (ReadFile(handleof(fd), buf, static_cast<DWORD>(n), &got, &at))
+		return got;
+	return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+}
+
+long long
+writeto(int fd, const void* buf, std::size_t n)
+{
+	DWORD put;
+	if (WriteFile(handleof(fd), buf, static_cast<DWORD>(n), &put, nullptr))
+		return put;
+	return -1;
 }

@@ -21,6 +21,7 @@ constexpr char downloadhost[] = "zirada.example.org";
 
 Status fail(const char* message);
 Status usage();
+bool isstdout(const Fileinfo& file);
 
 } // namespace
 
@@ -39,40 +40,49 @@ main(int argc, char* argv[])
 		return usage();
 
 	std::FILE* src = openinput(srcname);
-	if (src == nullptr || filekind(src) == Kind::directory)
+	Fileinfo in;
+	if (src == nullptr || !lookat(src, &in) || in.kind == Kind::directory)
 		return fail("Error opening input file");
 	// Refused before anything is opened for writing, if the name already
 	// leads to the source.
-	if (samefile(src, dstname))
+	if (leadsto(dstname, in))
 		return usage();
-	std::int64_t size = filesize(src);
-	if (size < 0)
+	if (in.size < 0)
 		return fail("Error reading input file");
-	if (size < minsize)
+	if (in.size < minsize)
 		return fail("Error: input file is too short");
 
-	std::FILE* dst = openoutput(dstname);
-	if (dst == nullptr)
+	Output dst = openoutput(dstname);
+	Fileinfo out;
+	if (dst.file == nullptr || !lookat(dst.file, &out))
 		return fail("Error opening output file");
 	// The name may have been pointed at the source since it was checked;
 	// the files actually open decide, before anything is emptied.
-	if (samefile(src, dst))
+	if (issource(in, out))
 		return usage();
-	if (!emptyfile(dst))
+	// The lines printed would land in the middle of the copy.
+	if (isstdout(out))
 		return fail("Error opening output file");
-	std::uint16_t sum = copywithname(src, dst, newname);
+	if (!emptyfile(dst.file, out))
+		return fail("Error opening output file");
+	Fault fault;
+	std::uint16_t sum = copywithname(src, dst.file, newname, &fault);
 
-	// The whole source of the size checked above, up to its old checksum:
-	// one that changed size since was not the file measured.
-	bool readok = !std::ferror(src) && !std::feof(src) &&
-	    fileoffset(src) == size - sumlen;
-	bool writeok = !std::ferror(dst) && std::fflush(dst) == 0;
+	// The whole source of the size measured above, up to its old
+	// checksum, and still of that size: one that shrank or grew since
+	// was not the file measured. A failed write is told first, whatever
+	// was left to read.
+	Fileinfo now;
+	bool readok =
+	    fault != Fault::read && lookat(src, &now) && now.size == in.size;
+	bool writeok = fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
-	writeok = closeoutput(dst, dstname, readok && writeok) && writeok;
+	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
 	std::fclose(src);
-	if (!readok || !writeok)
-		return fail(readok ? "Error writing output file"
-		                   : "Error reading input file");
+	if (!writeok)
+		return fail("Error writing output file");
+	if (!readok)
+		return fail("Error reading input file");
 	printsum(sum);
 	return OK;
 }
@@ -92,6 +102,17 @@ usage()
 {
 	helpmsg();
 	return USAGE;
+}
+
+// Whether file is the regular file that standard output goes to. A pipe
+// or a terminal as both is no harm: they carry the lines and the copy
+// one after the other.
+bool
+isstdout(const Fileinfo& file)
+{
+	Fileinfo console;
+	return file.kind == Kind::regular && lookat(stdout, &console) &&
+	    console.kind == Kind::regular && issource(console, file);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifdef _WIN32
@@ -18,6 +19,7 @@
 #define POSIX_ONLY(what) GTEST_SKIP() << what << ": not on Windows"
 const char* const devnull = "NUL";
 #else
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #define POSIX_ONLY(what)
@@ -109,7 +111,15 @@ protected:
 		EXPECT_EQ(run.out, want.out);
 		EXPECT_EQ(run.err, "");
 		EXPECT_EQ(run.status, 0);
-		EXPECT_EQ(readfile(target), want.bytes);
+		std::string wrote = readfile(target);
+		// A large file is not worth printing whole.
+		if (want.bytes.size() < 4096)
+			EXPECT_EQ(wrote, want.bytes);
+		else
+			EXPECT_TRUE(wrote == want.bytes)
+			    << "the destination differs from the rename: "
+			    << wrote.size() << " bytes of "
+			    << want.bytes.size();
 		return run;
 	}
 };
@@ -384,7 +394,11 @@ TEST_F(Cli, SourceCannotBeMeasured)
 	    {"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2, piped);
 }
 
-// The lines up to the failure, the message, and no half-written file.
+// The lines up to the failure, the message, and no half-written file;
+// whatever was left to read when the write failed (more than one block
+// of the copy, in the second case).
+const size_t programsizes[] = {60000, 1 << 20};
+
 TEST_F(Cli, DestinationDeviceIsFull)
 {
 	POSIX_ONLY("mknod");
@@ -393,31 +407,221 @@ TEST_F(Cli, DestinationDeviceIsFull)
 	if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
 		GTEST_SKIP() << "mknod: " << std::strerror(errno);
 
-	Result run = zirada({src, full, "X"});
-	EXPECT_EQ(run.out,
-	    renamed(program, "X").pass + "Error writing output file\n\n");
-	EXPECT_EQ(run.status, 2);
-	struct stat st;
-	ASSERT_EQ(stat(full.c_str(), &st), 0) << "the device was removed";
-	EXPECT_TRUE(S_ISCHR(st.st_mode));
+	for (size_t size : programsizes) {
+		SCOPED_TRACE(size);
+		program = programfile("PROG", std::string(size, 'A'));
+		writefile(src, program);
+		Result run = zirada({src, full, "X"});
+		EXPECT_EQ(run.out,
+		    renamed(program, "X").pass +
+		        "Error writing output file\n\n");
+		EXPECT_EQ(run.status, 2);
+		struct stat st;
+		ASSERT_EQ(stat(full.c_str(), &st), 0)
+		    << "the device was removed";
+		EXPECT_TRUE(S_ISCHR(st.st_mode));
+	}
 #endif
 }
 
 TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 {
 	POSIX_ONLY("file-size limits");
-	program = programfile("PROG", std::string(60000, 'A'));
-	writefile(src, program);
 	Options limited;
 	limited.sizelimit = 10000;
+
+	for (size_t size : programsizes) {
+		SCOPED_TRACE(size);
+		program = programfile("PROG", std::string(size, 'A'));
+		writefile(src, program);
+		Result run = zirada({src, dst, "X"}, limited);
+		EXPECT_EQ(run.out,
+		    renamed(program, "X").pass +
+		        "Error writing output file\n\n");
+		EXPECT_EQ(run.status, 2);
+		EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
+		    << "a truncated copy was left";
+		EXPECT_EQ(readfile(src), program);
+	}
+}
+
+// A failed run removes what it wrote without a descriptor to spare: the
+// limit leaves just the three standard streams and the two files.
+TEST_F(Cli, FailsWithNoDescriptorToSpare)
+{
+	POSIX_ONLY("descriptor limits");
+	program = programfile("PROG", std::string(3 << 20, 'A'));
+	writefile(src, program);
+	Options limited;
+	limited.fdlimit = 5;
+	limited.sizelimit = 1 << 20;
 
 	Result run = zirada({src, dst, "X"}, limited);
 	EXPECT_EQ(run.out,
 	    renamed(program, "X").pass + "Error writing output file\n\n");
 	EXPECT_EQ(run.status, 2);
 	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
-	    << "a truncated copy was left";
-	EXPECT_EQ(readfile(src), program);
+	    << "a partial copy was left";
+}
+
+// The copy's buffer is not on the stack: a stack smaller than it is
+// enough, and an existing destination is replaced.
+TEST_F(Cli, RunsOnASmallStack)
+{
+	POSIX_ONLY("stack limits");
+	program = programfile("PROG", std::string(600000, 'A'));
+	writefile(src, program);
+	writefile(dst, "replaced");
+	Options limited;
+	limited.stacklimit = 128 * 1024;
+
+	renames({src, dst, "X"}, "X", dst, limited);
+}
+
+// A failed run through a link that led nowhere leaves no file at its
+// target, which the run made; the link itself is the user's.
+TEST_F(Cli, FailedRunThroughADanglingLink)
+{
+	POSIX_ONLY("symbolic links");
+	program = programfile("PROG", std::string(60000, 'A'));
+	writefile(src, program);
+	fs::create_symlink("target.8xp", dir.path("dangling.8xp"));
+	Options limited;
+	limited.sizelimit = 10000;
+
+	Result run = zirada({src, dir.path("dangling.8xp"), "X"}, limited);
+	EXPECT_EQ(run.status, 2);
+	EXPECT_FALSE(fs::exists(dir.path("target.8xp")))
+	    << "the run left the file it made";
+	EXPECT_TRUE(fs::is_symlink(dir.path("dangling.8xp")));
+}
+
+// The messages would be written over the copy: refused before either is
+// written. A pipe as both is fine (the page's and scripts' way).
+TEST_F(Cli, DestinationIsStandardOutput)
+{
+	writefile(dst, "replaced");
+	std::vector<std::pair<std::string, std::string>> cases = {
+	    {dst, dst}}; // zirada s.8xp NEW.8xp X > NEW.8xp
+#ifndef _WIN32
+	cases.emplace_back("/dev/stdout", dir.path("out.bin"));
+#endif
+	for (const auto& [destination, output] : cases) {
+		SCOPED_TRACE(destination);
+		Options redirected;
+		redirected.output = output;
+		Result run = zirada({src, destination, "X"}, redirected);
+		EXPECT_EQ(run.out, "Error opening output file\n\n");
+		EXPECT_EQ(run.status, 2);
+		EXPECT_EQ(readfile(src), program);
+	}
+}
+
+// A source that grows while it is read is not the file that was
+// measured. The destination is a FIFO, so that the run is surely half
+// way when the source grows: it waits for the copy to be read.
+TEST_F(Cli, SourceGrowsDuringTheRun)
+{
+	POSIX_ONLY("FIFOs");
+#ifndef _WIN32
+	program = programfile("PROG", std::string(1 << 20, 'A'));
+	writefile(src, program);
+	std::string fifo = dir.path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+
+	std::string copied;
+	std::thread reader([&] {
+		std::FILE* f = std::fopen(fifo.c_str(), "rb");
+		if (f == nullptr)
+			return;
+		char buf[4096];
+		size_t n = std::fread(buf, 1, sizeof buf, f);
+		copied.append(buf, n);
+		std::FILE* grow = std::fopen(src.c_str(), "ab");
+		std::fputs(std::string(1 << 20, 'B').c_str(), grow);
+		std::fclose(grow);
+		while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+			copied.append(buf, n);
+		std::fclose(f);
+	});
+	Result run = zirada({src, fifo, "X"});
+	reader.join();
+	EXPECT_EQ(run.out,
+	    renamed(program, "X").pass + "Error reading input file\n\n");
+	EXPECT_EQ(run.status, 2);
+#endif
+}
+
+#ifndef _WIN32
+// An overlay mounted in the test's folder, unmounted when it goes away.
+struct Overlay {
+	std::string merged;
+	bool mounted = false;
+	Overlay(const Tempdir& dir)
+	{
+		for (const char* d : {"lower", "upper", "work", "merged"})
+			fs::create_directory(dir.path(d));
+		merged = dir.path("merged");
+		std::string options = "lowerdir=" + dir.path("lower") +
+		    ",upperdir=" + dir.path("upper") +
+		    ",workdir=" + dir.path("work");
+		mounted = mount("overlay", merged.c_str(), "overlay", 0,
+		              options.c_str()) == 0;
+	}
+	~Overlay()
+	{
+		if (mounted)
+			umount(merged.c_str());
+	}
+};
+#endif
+
+// One file seen through two mounts: an overlay's merged view shows a file
+// of its upper folder under another device number. Either as the
+// destination of the other would empty the source.
+TEST_F(Cli, SourceThroughAnotherMount)
+{
+	POSIX_ONLY("overlay mounts");
+#ifndef _WIN32
+	fs::create_directories(dir.path("upper"));
+	std::string upper = dir.path("upper/PROG.8xp");
+	writefile(upper, program);
+	Overlay overlay(dir);
+	if (!overlay.mounted)
+		GTEST_SKIP() << "cannot mount an overlay here (it needs root): "
+		             << std::strerror(errno);
+	std::string merged = overlay.merged + "/PROG.8xp";
+	struct stat a, b;
+	ASSERT_EQ(stat(upper.c_str(), &a), 0);
+	ASSERT_EQ(stat(merged.c_str(), &b), 0);
+	if (a.st_dev == b.st_dev || a.st_ino != b.st_ino)
+		GTEST_SKIP() << "this overlay shows the file with the same "
+		                "device, or another inode number";
+
+	for (const auto& [from, to] :
+	    {std::pair{merged, upper}, {upper, merged}}) {
+		SCOPED_TRACE(from + " to " + to);
+		Result run = zirada({from, to, "X"});
+		EXPECT_EQ(run.out, help);
+		EXPECT_EQ(run.status, 1);
+		EXPECT_EQ(readfile(upper), program);
+	}
+#endif
+}
+
+// Names longer than Windows' old limit of 260 characters.
+TEST_F(Cli, LongPaths)
+{
+	std::string folder = dir.path("");
+	for (int i = 0; i < 6; i++) {
+		folder += "/" + std::string(60, static_cast<char>('a' + i));
+		fs::create_directory(fs::u8path(folder));
+	}
+	std::string from = folder + "/PROG.8xp", to = folder + "/NEW.8xp";
+	ASSERT_GT(to.size(), 260u);
+	writefile(from, program);
+	src = from;
+	renames({from, to, "X"}, "X", to);
 }
 
 // Sizes and offsets are 64-bit: a sparse 5 GiB source whose only nonzero

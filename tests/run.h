@@ -14,9 +14,14 @@ struct Result {
 };
 
 struct Options {
-	std::string input;        // fed to standard input through a pipe
-	long long sizelimit = -1; // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
-	std::string cwd;          // the folder to run in, if not this one
+	std::string input;         // fed to standard input through a pipe
+	long long sizelimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+	long long stacklimit = -1; // RLIMIT_STACK in bytes
+	int fdlimit = -1;          // RLIMIT_NOFILE: descriptors 0 to this - 1
+	std::string cwd;           // the folder to run in, if not this one
+	// The file standard output goes to, emptied first as a shell's >
+	// does, and read back as the output; by default one of the run's own.
+	std::string output;
 };
 
 // Runs zirada with args (not counting the program's own name).

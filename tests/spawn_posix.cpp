@@ -13,21 +13,31 @@
 namespace {
 
 // Runs in the forked child: system calls only, nothing that allocates.
+void
+limit(int resource, long long value)
+{
+	rlimit lim{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+	if (value >= 0 && setrlimit(resource, &lim) != 0)
+		_exit(125);
+}
+
 [[noreturn]] void
 child(const std::vector<char*>& argv, int in, int out, int err,
-    long long sizelimit, const char* cwd)
+    const Options& options)
 {
-	if (sizelimit >= 0) {
-		rlimit lim{static_cast<rlim_t>(sizelimit),
-		    static_cast<rlim_t>(sizelimit)};
+	if (options.sizelimit >= 0)
 		std::signal(SIGXFSZ, SIG_IGN);
-		setrlimit(RLIMIT_FSIZE, &lim);
-	}
-	if (*cwd != '\0' && chdir(cwd) != 0)
+	limit(RLIMIT_FSIZE, options.sizelimit);
+	limit(RLIMIT_STACK, options.stacklimit);
+	if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
 		_exit(126);
 	dup2(in, 0);
 	dup2(out, 1);
 	dup2(err, 2);
+	// Only the three standard streams, so that a descriptor limit
+	// leaves the program just what it says.
+	close_range(3, ~0U, 0);
+	limit(RLIMIT_NOFILE, options.fdlimit);
 	execv(argv[0], argv.data());
 	_exit(127);
 }
@@ -45,7 +55,8 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	argv.push_back(nullptr);
 
 	Tempdir capture;
-	std::string outpath = capture.path("out"),
+	std::string outpath = options.output.empty() ? capture.path("out")
+	                                             : options.output,
 	            errpath = capture.path("err");
 	int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -58,8 +69,7 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	if (pid < 0)
 		throw std::runtime_error("cannot fork");
 	if (pid == 0)
-		child(argv, pipefd[0], out, err, options.sizelimit,
-		    options.cwd.c_str());
+		child(argv, pipefd[0], out, err, options);
 	close(pipefd[0]);
 	close(out);
 	close(err);

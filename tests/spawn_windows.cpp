@@ -52,8 +52,9 @@ HANDLE
 inheritable(const std::string& path, DWORD access, DWORD disposition)
 {
 	SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-	return CreateFileW(wide(path).c_str(), access, FILE_SHARE_READ,
-	    &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+	return CreateFileW(wide(path).c_str(), access,
+	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+	    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // The console's C runtime writes each newline as CR LF; the program's
@@ -71,15 +72,16 @@ lines(std::string text)
 Result
 zirada(const std::vector<std::string>& args, const Options& options)
 {
-	if (options.sizelimit >= 0 || !options.input.empty())
-		throw std::runtime_error(
-		    "no file-size limit or piped input here");
+	if (options.sizelimit >= 0 || options.stacklimit >= 0 ||
+	    options.fdlimit >= 0 || !options.input.empty())
+		throw std::runtime_error("no limits or piped input here");
 	std::wstring command = wide(quote(ZIRADA));
 	for (const std::string& arg : args)
 		command += L' ' + wide(quote(arg));
 
 	Tempdir capture;
-	std::string outpath = capture.path("out"),
+	std::string outpath = options.output.empty() ? capture.path("out")
+	                                             : options.output,
 	            errpath = capture.path("err");
 	HANDLE out = inheritable(outpath, GENERIC_WRITE, CREATE_ALWAYS);
 	HANDLE err = inheritable(errpath, GENERIC_WRITE, CREATE_ALWAYS);

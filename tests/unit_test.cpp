@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,72 +70,119 @@ contents(std::FILE* f)
 }
 
 // The source may be anywhere when the rewrite starts: it measures and
-// rewinds it itself.
+// rewinds it itself. Sizes on either side of the sum's steps of 16 and 32
+// bytes and of the copy's block, with bytes of every value.
 TEST(Copywithname, SourceAtAnyPosition)
 {
-	std::string program = programfile("PROG", std::string(300, '\x80'));
-	Renamed want = renamed(program, "NEW");
-	std::FILE* src = streamof(program);
-	std::FILE* dst = std::tmpfile();
+	for (size_t size : {0, 1, 15, 16, 17, 31, 33, 63, 64, 65, 1000,
+	         256 * 1024 - 68, 256 * 1024 - 67, 256 * 1024 + 77}) {
+		SCOPED_TRACE(size);
+		std::string tokens;
+		for (size_t i = 0; i < size; i++)
+			tokens += static_cast<char>(i * 7 + i / 256);
+		std::string program = programfile("PROG", tokens);
+		Renamed want = renamed(program, "NEW");
+		std::FILE* src = streamof(program);
+		std::FILE* dst = std::tmpfile();
 
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(copywithname(src, dst, "NEW"), want.sum);
-	// The last line is main's, once the files are closed.
-	EXPECT_EQ(testing::internal::GetCapturedStdout(), want.pass);
-	EXPECT_FALSE(std::ferror(src) || std::feof(src) || std::ferror(dst));
-	EXPECT_EQ(contents(dst), want.bytes);
-	std::fclose(src);
-	std::fclose(dst);
+		testing::internal::CaptureStdout();
+		Fault fault;
+		EXPECT_EQ(copywithname(src, dst, "NEW", &fault), want.sum);
+		// The last line is main's, once the files are closed.
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), want.pass);
+		EXPECT_EQ(fault, Fault::none);
+		EXPECT_FALSE(
+		    std::ferror(src) || std::feof(src) || std::ferror(dst));
+		EXPECT_TRUE(contents(dst) == want.bytes) << "not the rename";
+		std::fclose(src);
+		std::fclose(dst);
+	}
 }
 
 // What a failed run leaves of its destination, decided on the file it
-// wrote: emptied, and its name removed only while the name is that file.
-TEST(Closeoutput, DiscardsOnlyTheFileWritten)
+// wrote: emptied, and its name removed only while the name is that file,
+// or wherever the name led when the run created the file.
+struct Closing {
+	const char* what;
+	bool keep;
+	bool replaced;     // another file renamed over the name meanwhile
+	bool link;         // the name is a symbolic link to the file
+	bool existed;      // the file was there before it was opened
+	const char* name;  // what the name leads to afterwards, or null
+	const char* wrote; // what the file written holds afterwards
+};
+
+void
+PrintTo(const Closing& c, std::ostream* os)
+{
+	*os << c.what;
+}
+
+class Closeoutput : public testing::TestWithParam<Closing> {};
+
+TEST_P(Closeoutput, DiscardsOnlyTheFileWritten)
 {
 	namespace fs = std::filesystem;
-	const struct {
-		const char* what;
-		bool keep;
-		bool replaced; // another file renamed over the name meanwhile
-		bool link;     // the name is a symbolic link to the file
-		const char* name;  // what the name holds afterwards, or null
-		const char* wrote; // what the file written holds afterwards
-	} cases[] = {
-	    {"kept", true, false, false, "renamed", "renamed"},
-	    {"discarded", false, false, false, nullptr, ""},
-	    {"name taken by another file", false, true, false, "other", ""},
-	    {"name is a link to it", false, false, true, "", ""},
-	};
-	for (const auto& c : cases) {
-		SCOPED_TRACE(c.what);
+	const Closing& c = GetParam();
 #ifdef _WIN32
-		if (c.replaced || c.link)
-			continue; // an open file cannot be renamed over; no
-			          // links
+	if (c.replaced || c.link)
+		GTEST_SKIP() << "an open file cannot be renamed over, and "
+		                "links need rights: not on Windows";
 #endif
-		Tempdir dir;
-		std::string name = dir.path("NEW.8xp");
-		Filename native = fs::u8path(name).native();
-		std::string file = c.link ? dir.path("target.8xp") : name;
-		if (c.link)
-			fs::create_symlink(file, name);
-		std::FILE* f = openoutput(native);
-		ASSERT_NE(f, nullptr);
-		fs::create_hard_link(file, dir.path("written"));
-		std::fputs("renamed", f);
-		if (c.replaced) {
-			writefile(dir.path("other"), "other");
-			fs::rename(dir.path("other"), name);
-		}
+	Tempdir dir;
+	std::string name = dir.path("NEW.8xp");
+	Filename native = fs::u8path(name).native();
+	std::string file = c.link ? dir.path("target.8xp") : name;
+	if (c.link)
+		fs::create_symlink(file, name);
+	if (c.existed)
+		writefile(file, "");
+	Output out = openoutput(native);
+	ASSERT_NE(out.file, nullptr);
+	EXPECT_EQ(out.created, !c.existed);
+	Fileinfo info;
+	ASSERT_TRUE(lookat(out.file, &info));
+	// A second name that outlives the first, to see what became of it.
+	fs::create_hard_link(file, dir.path("written"));
+	std::fputs("renamed", out.file);
+	if (c.replaced) {
+		writefile(dir.path("other"), "other");
+		fs::rename(dir.path("other"), name);
+	}
 
-		EXPECT_TRUE(closeoutput(f, native, c.keep));
-		if (c.name == nullptr)
-			EXPECT_FALSE(fs::exists(fs::symlink_status(name)));
-		else
-			EXPECT_EQ(readfile(name), c.name);
-		EXPECT_EQ(readfile(dir.path("written")), c.wrote);
+	EXPECT_TRUE(closeoutput(out, native, info, c.keep));
+	if (c.name == nullptr)
+		EXPECT_FALSE(fs::exists(name)) << "the name leads to a file";
+	else
+		EXPECT_EQ(readfile(name), c.name);
+	EXPECT_EQ(readfile(dir.path("written")), c.wrote);
+	if (c.link) {
+		EXPECT_EQ(fs::exists(file), c.existed) << "the link's target";
 	}
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, Closeoutput,
+    testing::Values(
+        Closing{"kept", true, false, false, false, "renamed", "renamed"},
+        Closing{"discarded", false, false, false, false, nullptr, ""},
+        Closing{
+            "discarded, there before", false, false, false, true, nullptr, ""},
+        Closing{"name taken by another file", false, true, false, false,
+            "other", ""},
+        Closing{"name is a link to a file that was there", false, false, true,
+            true, "", ""},
+        Closing{"name is a link to nowhere", false, false, true, false, nullptr,
+            ""}),
+    [](const testing::TestParamInfo<Closing>& row) {
+	    std::string name = row.param.what;
+	    std::replace_if(
+	        name.begin(), name.end(),
+	        [](char c) {
+		        return !std::isalnum(static_cast<unsigned char>(c));
+	        },
+	        '_');
+	    return name;
+    });
 
 #ifdef __GLIBC__
 
@@ -181,10 +229,14 @@ shrunk(Shrunk& s)
 
 // No byte is made up for the part that is missing: what was written is a
 // prefix of the rename, and the end of the file is left in the flags.
+// Sizes around the copy's block of 256 KiB, too.
 TEST(Copywithname, SourceEndsBeforeItsSize)
 {
-	std::string program = programfile("PROG", std::string(5000, 'A'));
-	for (size_t held : {0, 40, 58, 64, 68, 1000, 5000}) {
+	constexpr size_t block = 256 * 1024;
+	std::string program = programfile("PROG", std::string(300000, 'A'));
+	for (size_t held : {size_t{0}, size_t{40}, size_t{58}, size_t{64},
+	         size_t{68}, size_t{1000}, block - 1, block, block + 1,
+	         program.size() - 3}) {
 		SCOPED_TRACE(held);
 		Shrunk s{program.substr(0, held),
 		    static_cast<long long>(program.size())};
@@ -192,13 +244,16 @@ TEST(Copywithname, SourceEndsBeforeItsSize)
 		std::FILE* dst = std::tmpfile();
 
 		testing::internal::CaptureStdout();
-		copywithname(src, dst, "NEW");
+		Fault fault;
+		copywithname(src, dst, "NEW", &fault);
 		testing::internal::GetCapturedStdout();
+		EXPECT_EQ(fault, Fault::read);
 		EXPECT_TRUE(std::feof(src));
 		std::string written = contents(dst);
 		EXPECT_LE(written.size(), held);
-		EXPECT_EQ(written,
-		    renamed(program, "NEW").bytes.substr(0, written.size()));
+		EXPECT_TRUE(written ==
+		    renamed(program, "NEW").bytes.substr(0, written.size()))
+		    << "not a prefix of the rename";
 		std::fclose(src);
 		std::fclose(dst);
 	}
@@ -211,8 +266,10 @@ TEST(Copywithname, SourceReadFails)
 	std::FILE* dst = std::tmpfile();
 
 	testing::internal::CaptureStdout();
-	copywithname(src, dst, "NEW");
+	Fault fault;
+	copywithname(src, dst, "NEW", &fault);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "filesize: 100\n");
+	EXPECT_EQ(fault, Fault::read);
 	EXPECT_TRUE(std::ferror(src));
 	EXPECT_EQ(contents(dst), "");
 	std::fclose(src);
