@@ -2,7 +2,8 @@
 # Times zirada against cp copying the same files, on this machine in this
 # run, and prints a table of figures. Run by hand, not as a test:
 #   bench/run.sh [path/to/zirada]
-# Needs hyperfine, GNU time (/usr/bin/time) and about 3 GiB in $TMPDIR.
+# Needs hyperfine, GNU time (/usr/bin/time), strace and about 3 GiB in
+# $TMPDIR.
 set -euo pipefail
 
 zirada="$(realpath "${1:-build/zirada}")"
@@ -41,11 +42,42 @@ read -r z1 c1 < <(means -N --warmup 100 --min-runs 2000 \
 read -r zb cb < <(means --warmup 1 --runs 10 \
 	"for f in many/*; do $zirada \"\$f\" out/\"\${f##*/}\" NEW >/dev/null; done" \
 	'for f in many/*; do cp "$f" out/"${f##*/}"; done' | paste -sd ' ')
-# Each big copy starts with no output file and no dirty pages, so that
-# neither pays for the write-back of the one before.
-read -r zg cg < <(means -N --warmup 1 --runs 10 \
-	--prepare 'sh -c "rm -f out.bin && sync"' \
-	"$zirada gib.bin out.bin NEW" "cp gib.bin out.bin" | paste -sd ' ')
+# The big copies round by round, zirada then cp, so that both meet the
+# same state of the machine; each starts with no output file and no dirty
+# pages, so that neither pays for the write-back of the one before.
+# Prints the mean of each in milliseconds.
+rounds() {
+	local z=0 c=0 t0 t1
+	for _ in $(seq "$1"); do
+		for cmd in zirada cp; do
+			rm -f out.bin && sync
+			t0=$(date +%s%N)
+			if [ "$cmd" = zirada ]; then
+				"$zirada" gib.bin out.bin NEW >/dev/null
+			else
+				cp gib.bin out.bin
+			fi
+			t1=$(date +%s%N)
+			if [ "$cmd" = zirada ]; then
+				z=$((z + t1 - t0))
+			else
+				c=$((c + t1 - t0))
+			fi
+		done
+	done
+	python3 -c "print('%.3f %.3f' % ($z / $1 / 1e6, $c / $1 / 1e6))"
+}
+cat gib.bin >/dev/null
+read -r zg cg < <(rounds 20)
+
+# System calls of one 1 KiB rename to a new file, start-up included.
+calls() {
+	rm -f out.8xp
+	strace -f -c -o calls.txt "$@" >/dev/null
+	awk '$NF == "total" { print $4 }' calls.txt
+}
+zc=$(calls "$zirada" one.8xp out.8xp NEW)
+cc=$(calls cp one.8xp out.8xp)
 
 echo "zirada: $zirada ($(ldd "$zirada" 2>/dev/null | grep -c '=>') shared libraries)"
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(uname -sr)"
@@ -55,7 +87,9 @@ printf '|%s|%s|%s|%s|\n' ------------------------------------ -------------- ---
 printf '| %-34s | %9.3f ms | %9.3f ms | %8s |\n' \
 	"one 1 KiB file, mean wall time" "$z1" "$c1" "$(ratio "$z1" "$c1")" \
 	"1000 files from a shell loop" "$zb" "$cb" "$(ratio "$zb" "$cb")" \
-	"one 1 GiB file, mean wall time" "$zg" "$cg" "$(ratio "$zg" "$cg")"
+	"one 1 GiB file, 20 rounds, mean" "$zg" "$cg" "$(ratio "$zg" "$cg")"
+printf '| %-34s | %12s | %12s | %8s |\n' \
+	"system calls, one 1 KiB file" "$zc" "$cc" "$(ratio "$zc" "$cc")"
 printf '| %-34s | %9s KiB | %12s | %8s |\n' \
 	"peak memory, 1 KiB source" "$(peak one.8xp)" "" "" \
 	"peak memory, 1 MiB source" "$(peak mib.bin)" "" "" \

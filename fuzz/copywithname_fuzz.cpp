@@ -87,8 +87,8 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	check(in != nullptr && out != nullptr, "setup");
 	std::fseek(in, std::min<long>(start, src.size()), SEEK_SET);
 
-	Fault fault;
-	std::uint16_t sum = copywithname(in, out, name.c_str(), &fault);
+	Pass pass;
+	std::uint16_t sum = copywithname(in, out, name.c_str(), &pass);
 	bool ended = std::feof(in),
 	     failed = std::ferror(in) || std::ferror(out);
 	std::fclose(out);
@@ -100,11 +100,11 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	if (src.size() >= 68) {
 		// Under 70 bytes too short for the program to accept, but no
 		// read falls short.
-		check(!ended && fault == Fault::none, "end of file");
+		check(!ended && pass.fault == Fault::none, "end of file");
 		checkrename(src, name, written, sum);
 	} else {
 		// No byte is made up: it stops at the end of the source.
-		check(ended && fault == Fault::read, "end of file");
+		check(ended && pass.fault == Fault::read, "end of file");
 		check(written.size() <= src.size() &&
 		        src.compare(0, written.size(), written) == 0,
 		    "bytes of a short source");
@@ -116,16 +116,16 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	check(file != nullptr && copy != nullptr, "setup of files");
 	std::fwrite(src.data(), 1, src.size(), file);
 	std::fseek(file, std::min<long>(start, src.size()), SEEK_SET);
-	Fault filefault;
+	Pass filepass;
 	std::uint16_t filesum =
-	    copywithname(file, copy, name.c_str(), &filefault);
+	    copywithname(file, copy, name.c_str(), &filepass);
 	std::rewind(copy);
 	std::string copied;
 	for (int c; (c = std::fgetc(copy)) != EOF;)
 		copied += static_cast<char>(c);
 	std::fclose(file);
 	std::fclose(copy);
-	check(filefault == fault, "fault through descriptors");
+	check(filepass.fault == pass.fault, "fault through descriptors");
 	check(copied == written, "bytes through descriptors");
 	check(filesum == sum, "sum through descriptors");
 	return 0;

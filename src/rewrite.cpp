@@ -178,15 +178,18 @@ putname(unsigned char* field, const char* newname)
 } // namespace
 
 std::uint16_t
-copywithname(std::FILE* source, std::FILE* destination, const char* newname,
-    Fault* fault)
+copywithname(
+    std::FILE* source, std::FILE* destination, const char* newname, Pass* pass)
 {
-	Fault unused;
-	Fault& end = fault != nullptr ? *fault : unused;
+	Pass unused;
+	if (pass == nullptr)
+		pass = &unused;
+	Fault& end = pass->fault;
 	Ends ends = endsof(source, destination);
 	std::int64_t size = filesize(source);
 	std::uint16_t sum = 0;
 
+	pass->size = size;
 	end = Fault::read;
 	if (size < 0)
 		return sum;

@@ -33,17 +33,24 @@ enum class Fault {
 	write, // a write failed, or no memory was left to copy with
 };
 
+struct Pass {
+	Fault fault;
+	std::int64_t size; // of the source, as the pass measured it; -1 if not
+};
+
 // Writes to destination a copy of source with newname (cut to 8 bytes and
 // padded with zeros) in the name field and a new checksum over the data
 // section, printing the size and the running checksum on the way. Returns
-// the checksum written; how the pass ended is put in *fault, if given.
+// the checksum written; how the pass ended is put in *pass, if given. A
+// pass that ends with no fault has read the source of the size it
+// measured up to its old checksum, and no further.
 //
 // The source must have a size; its position does not matter. Streams
 // with descriptors are read and written through them, the stream's own
 // position and flags left alone; streams in memory through stdio, whose
 // flags then tell of a failure too.
 std::uint16_t copywithname(std::FILE* source, std::FILE* destination,
-    const char* newname, Fault* fault = nullptr);
+    const char* newname, Pass* pass = nullptr);
 
 // Prints one "Checksum:" line for sum.
 void printsum(std::uint16_t sum);

@@ -65,17 +65,17 @@ main(int argc, char* argv[])
 		return fail("Error opening output file");
 	if (!emptyfile(dst.file, out))
 		return fail("Error opening output file");
-	Fault fault;
-	std::uint16_t sum = copywithname(src, dst.file, newname, &fault);
+	Pass pass;
+	std::uint16_t sum = copywithname(src, dst.file, newname, &pass);
 
 	// The whole source of the size measured above, up to its old
 	// checksum, and still of that size: one that shrank or grew since
 	// was not the file measured. A failed write is told first, whatever
 	// was left to read.
 	Fileinfo now;
-	bool readok =
-	    fault != Fault::read && lookat(src, &now) && now.size == in.size;
-	bool writeok = fault != Fault::write;
+	bool readok = pass.fault != Fault::read && pass.size == in.size &&
+	    lookat(src, &now) && now.size == in.size;
+	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
 	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
 	std::fclose(src);

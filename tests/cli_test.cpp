@@ -1,12 +1,14 @@
 // The program as users meet it: run on real files in a temporary folder,
 // judged by its standard output, its exit status and the bytes it wrote.
 
+#include "emulator.h"
 #include "model.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -450,6 +452,15 @@ TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 TEST_F(Cli, FailsWithNoDescriptorToSpare)
 {
 	POSIX_ONLY("descriptor limits");
+	// valgrind, following the test into the program, and qemu need
+	// descriptors of their own.
+	const char* preload = std::getenv("LD_PRELOAD");
+	if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr)
+		GTEST_SKIP()
+		    << "under valgrind, which needs descriptors itself";
+	if (emulated)
+		GTEST_SKIP() << "under an emulator, which needs descriptors "
+		                "itself";
 	program = programfile("PROG", std::string(3 << 20, 'A'));
 	writefile(src, program);
 	Options limited;

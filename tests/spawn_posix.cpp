@@ -1,10 +1,12 @@
 // Running the program on POSIX systems: fork and exec, with its output in
 // files so that a large one cannot block it.
 
+#include "emulator.h"
 #include "run.h"
 
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,7 +49,9 @@ child(const std::vector<char*>& argv, int in, int out, int err,
 Result
 zirada(const std::vector<std::string>& args, const Options& options)
 {
-	std::vector<std::string> words{ZIRADA};
+	std::vector<std::string> words(
+	    std::begin(emulator), std::end(emulator) - 1);
+	words.push_back(ZIRADA);
 	words.insert(words.end(), args.begin(), args.end());
 	std::vector<char*> argv;
 	for (std::string& w : words)

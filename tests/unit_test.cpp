@@ -86,11 +86,11 @@ TEST(Copywithname, SourceAtAnyPosition)
 		std::FILE* dst = std::tmpfile();
 
 		testing::internal::CaptureStdout();
-		Fault fault;
-		EXPECT_EQ(copywithname(src, dst, "NEW", &fault), want.sum);
+		Pass pass;
+		EXPECT_EQ(copywithname(src, dst, "NEW", &pass), want.sum);
 		// The last line is main's, once the files are closed.
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), want.pass);
-		EXPECT_EQ(fault, Fault::none);
+		EXPECT_EQ(pass.fault, Fault::none);
 		EXPECT_FALSE(
 		    std::ferror(src) || std::feof(src) || std::ferror(dst));
 		EXPECT_TRUE(contents(dst) == want.bytes) << "not the rename";
@@ -244,10 +244,10 @@ TEST(Copywithname, SourceEndsBeforeItsSize)
 		std::FILE* dst = std::tmpfile();
 
 		testing::internal::CaptureStdout();
-		Fault fault;
-		copywithname(src, dst, "NEW", &fault);
+		Pass pass;
+		copywithname(src, dst, "NEW", &pass);
 		testing::internal::GetCapturedStdout();
-		EXPECT_EQ(fault, Fault::read);
+		EXPECT_EQ(pass.fault, Fault::read);
 		EXPECT_TRUE(std::feof(src));
 		std::string written = contents(dst);
 		EXPECT_LE(written.size(), held);
@@ -266,10 +266,10 @@ TEST(Copywithname, SourceReadFails)
 	std::FILE* dst = std::tmpfile();
 
 	testing::internal::CaptureStdout();
-	Fault fault;
-	copywithname(src, dst, "NEW", &fault);
+	Pass pass;
+	copywithname(src, dst, "NEW", &pass);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "filesize: 100\n");
-	EXPECT_EQ(fault, Fault::read);
+	EXPECT_EQ(pass.fault, Fault::read);
 	EXPECT_TRUE(std::ferror(src));
 	EXPECT_EQ(contents(dst), "");
 	std::fclose(src);
