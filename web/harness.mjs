@@ -58,8 +58,14 @@ export async function openpage(browser, options = {}) {
 	const requests = [];
 	context.on("request", (request) => requests.push(request.url()));
 	const page = await context.newPage();
+	// Errors of the page's script, and what it or the browser logged as
+	// an error (a blocked request among them).
 	const errors = [];
 	page.on("pageerror", (error) => errors.push(error.message));
+	page.on("console", (message) => {
+		if (message.type() === "error")
+			errors.push(message.text().slice(0, 200));
+	});
 	await page.goto(url);
 	await page.waitForFunction(() => document.documentElement.dataset.ready);
 	// What left the page: anything but the page itself and what it made
@@ -78,4 +84,52 @@ export function consolerename(source, newname) {
 	const written = fs.existsSync(dst) ? fs.readFileSync(dst) : null;
 	fs.rmSync(dir, {recursive: true});
 	return {out: run.stdout.toString("latin1"), status: run.status, written};
+}
+
+// How a person uses the page: the row of a chosen file, choosing files and
+// typing their names, pressing Rename, and what a row then offers.
+export function rowof(page, file) {
+	return page.getByRole("listitem").filter({
+		has: page.getByRole("heading", {name: path.basename(file)}),
+	});
+}
+
+// Chooses files, waits until each shows the name it holds now, and types
+// each one's new name.
+export async function choose(page, files, names) {
+	await page.getByLabel("Program files").setInputFiles(files);
+	for (const [i, file] of files.entries()) {
+		const row = rowof(page, file);
+		await row.locator(".now").filter({hasText: /./}).waitFor();
+		await row.getByRole("textbox",
+			{name: `New name for ${path.basename(file)}`, exact: true})
+			.fill(names[i]);
+	}
+}
+
+export async function renameall(page) {
+	await page.getByRole("button", {name: "Rename", exact: true}).click();
+	await page.getByRole("status").filter({hasText: /^Renamed/}).waitFor();
+}
+
+// What a row shows after the rename, and the bytes of its download.
+export async function outcome(page, file) {
+	const row = rowof(page, file);
+	const shown = {
+		out: await row.locator(".out").textContent(),
+		exit: await row.locator(".exit").textContent(),
+	};
+	const link = row.getByRole("link", {name: /^Download /});
+	if (await link.count() === 0 || !await link.isVisible())
+		return {...shown, written: null};
+	const [download] = await Promise.all([
+		page.waitForEvent("download"),
+		link.click(),
+	]);
+	return {
+		...shown,
+		link: await link.textContent(),
+		filename: download.suggestedFilename(),
+		written: fs.readFileSync(await download.path()),
+	};
 }

@@ -7,8 +7,8 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {spawnSync} from "node:child_process";
-import {console_, consolerename, example, launch, openpage, screenshot,
-	tempdir} from "../harness.mjs";
+import {choose, console_, consolerename, example, launch, openpage, outcome,
+	renameall, rowof, screenshot, tempdir} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -29,52 +29,6 @@ async function session(t, options) {
 		fs.rmSync(opened.dir, {recursive: true});
 	});
 	return opened.page;
-}
-
-function rowof(page, file) {
-	return page.getByRole("listitem").filter({
-		has: page.getByRole("heading", {name: path.basename(file)}),
-	});
-}
-
-// Chooses files, waits until each shows the name it holds now, and types
-// each one's new name.
-async function choose(page, files, names) {
-	await page.getByLabel("Program files").setInputFiles(files);
-	for (const [i, file] of files.entries()) {
-		const row = rowof(page, file);
-		await row.locator(".now").filter({hasText: /./}).waitFor();
-		await row.getByRole("textbox",
-			{name: `New name for ${path.basename(file)}`, exact: true})
-			.fill(names[i]);
-	}
-}
-
-async function renameall(page) {
-	await page.getByRole("button", {name: "Rename", exact: true}).click();
-	await page.getByRole("status").filter({hasText: /^Renamed/}).waitFor();
-}
-
-// What a row shows after the rename, and the bytes of its download.
-async function outcome(page, file) {
-	const row = rowof(page, file);
-	const shown = {
-		out: await row.locator(".out").textContent(),
-		exit: await row.locator(".exit").textContent(),
-	};
-	const link = row.getByRole("link", {name: /^Download /});
-	if (await link.count() === 0 || !await link.isVisible())
-		return {...shown, written: null};
-	const [download] = await Promise.all([
-		page.waitForEvent("download"),
-		link.click(),
-	]);
-	return {
-		...shown,
-		link: await link.textContent(),
-		filename: download.suggestedFilename(),
-		written: fs.readFileSync(await download.path()),
-	};
 }
 
 function assertsame(got, want) {

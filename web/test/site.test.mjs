@@ -1,0 +1,93 @@
+// The download site that dist/site.sh writes, served over http on the
+// loopback as a web host would, and visited as a person would: the front
+// page renames a real file as the console program does, and every package
+// link gives the file that SHA256SUMS lists. Nothing may be requested from
+// anywhere else, and the console must show no error. Skipped unless
+// ZIRADA_SITE names the site's folder.
+import assert from "node:assert/strict";
+import {spawn} from "node:child_process";
+import crypto from "node:crypto";
+import fs from "node:fs";
+import path from "node:path";
+import {after, before, test} from "node:test";
+import {choose, consolerename, example, launch, outcome, renameall}
+	from "../harness.mjs";
+
+const site = process.env.ZIRADA_SITE;
+let server, origin, browser;
+
+// python3's own server, on a port the system picks.
+function serve(dir) {
+	return new Promise((resolve, reject) => {
+		const child = spawn("python3",
+			["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", dir],
+			{stdio: ["ignore", "pipe", "inherit"]});
+		child.on("error", reject);
+		child.stdout.on("data", (data) => {
+			const port = /port (\d+)/.exec(data.toString())?.[1];
+			if (port)
+				resolve({child, origin: `http://127.0.0.1:${port}`});
+		});
+	});
+}
+
+before(async () => {
+	if (!site)
+		return;
+	({child: server, origin} = await serve(site));
+	browser = await launch();
+});
+after(async () => {
+	await browser?.close();
+	server?.kill();
+});
+
+test("the site, served over http", {skip: !site && "ZIRADA_SITE is not set"},
+	async () => {
+		const context = await browser.newContext({acceptDownloads: true});
+		const requests = [];
+		context.on("request", (request) => requests.push(request.url()));
+		const page = await context.newPage();
+		const problems = [];
+		page.on("console", (message) => {
+			if (message.type() === "error")
+				problems.push(message.text().slice(0, 200));
+		});
+		page.on("pageerror", (error) => problems.push(error.message));
+
+		const answer = await page.goto(origin + "/");
+		assert.equal(answer.status(), 200);
+		await page.waitForFunction(() => document.documentElement.dataset.ready);
+
+		await choose(page, [example], ["WORLD"]);
+		await renameall(page);
+		const got = await outcome(page, example);
+		const want = consolerename(example, "WORLD");
+		assert.equal(got.out, want.out);
+		assert.deepEqual(got.written, want.written);
+
+		const sums = new Map(fs.readFileSync(path.join(site, "SHA256SUMS"), "utf8")
+			.trim().split("\n").map((line) => line.split(/ +/).reverse()));
+		const packages = ["lib/zirada.zip", "lib/zirada.tar.gz",
+			"lib/zirada-aarch64.tar.gz", "lib/zirada-armhf.tar.gz"];
+		for (const file of packages) {
+			const link = page.locator(`a[href="${file}"]`);
+			// Said beside the link: which system the package is for.
+			assert.match(await link.locator("xpath=..").textContent(),
+				/: (Windows|Linux)/);
+			const [download] = await Promise.all([
+				page.waitForEvent("download"),
+				link.click(),
+			]);
+			const bytes = fs.readFileSync(await download.path());
+			assert.equal(crypto.createHash("sha256").update(bytes).digest("hex"),
+				sums.get(file), `${file} as downloaded`);
+		}
+		assert.ok(sums.has("index.html"));
+
+		const outside = requests.filter((url) => !url.startsWith(origin + "/") &&
+			!url.startsWith("blob:") && !url.startsWith("data:"));
+		assert.deepEqual(outside, [], "requests that left the site");
+		assert.deepEqual(problems, [], "errors in the console");
+		await context.close();
+	});
