@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpus: make-corpus.py DIR makes
-DIR/copywithname and DIR/strieql."""
+DIR/copywithname, DIR/strieql and DIR/inspect."""
 
 import os
 import struct
@@ -38,6 +38,30 @@ COPYWITHNAME = {
     'chunks': rename_input(b'BIG', 0, bytes(range(256)) * 280),
 }
 
+def token_file(type_, name):
+    """A variable file of one entry of type_ named name (8 bytes)."""
+    body = b'\x01\x00\x00'
+    entry = struct.pack('<HHB', 13, len(body), type_) + name.ljust(8, b'\0')
+    entry += b'\0\0' + struct.pack('<H', len(body)) + body
+    header = b'**TI83F*\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
+    header += struct.pack('<H', len(entry))
+    return header + entry + struct.pack('<H', sum(entry) % 65536)
+
+
+# A type byte, then a file and a typed name in one.
+INSPECT = {
+    'program': b'\x05' + program(b'**TI83F*', 13, b'HELLO', b'\xde\x2aHI\x2a'),
+    'ti83': b'\x05' + program(b'**TI83**', 11, b'PROG', bytes(range(200))),
+    'string': b'\x04' + token_file(0x04, b'\xaa\x00'),
+    'list': b'\x01' + token_file(0x01, b'\x5dABC'),
+    'equation': b'\x03' + token_file(0x03, b'\x5e\x20'),
+    'window': b'\x0f' + token_file(0x0f, b'Window'),
+    'flash': b'\x24' + b'**TIFL**' + bytes(41) + b'\x24' + bytes(60),
+    'typed list': b'\x01\xca\x9fNAMES',
+    'typed theta': b'\x05\xce\xb8ETA',
+    'typed matrix': b'\x02[J]',
+}
+
 STRIEQL = {
     'case': b'a.bin\0A.BIN',
     'prefix': b'abc\0ab',
@@ -47,7 +71,8 @@ STRIEQL = {
 }
 
 if __name__ == '__main__':
-    for folder, seeds in (('copywithname', COPYWITHNAME), ('strieql', STRIEQL)):
+    for folder, seeds in (('copywithname', COPYWITHNAME), ('strieql', STRIEQL),
+                          ('inspect', INSPECT)):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, seed in seeds.items():

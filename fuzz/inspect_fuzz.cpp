@@ -1,0 +1,61 @@
+// Drives inspect, shownname and namefield on any bytes: none may crash or
+// read outside what it was given (the sanitizers watch), and what they
+// tell must hang together.
+//
+// Input: a type byte, then the rest as both a file and a typed name.
+
+#include "inspect.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+void
+check(bool ok, const char* what)
+{
+	if (!ok) {
+		std::fprintf(stderr, "inspect: %s\n", what);
+		std::abort();
+	}
+}
+
+} // namespace
+
+extern "C" int
+LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+	if (size == 0)
+		return 0;
+	int type = data[0];
+	// A copy of just the bytes, so that a read past them shows.
+	std::size_t n = size - 1;
+	std::unique_ptr<unsigned char[]> bytes(new unsigned char[n]);
+	std::memcpy(bytes.get(), data + 1, n);
+
+	Inspection found = inspect(bytes.get(), n);
+	check(found.family == Family::variable || found.damage == Damage::none,
+	    "damage outside the TI-83 family");
+	check(found.count >= 0 && found.count <= static_cast<int>(n / 17),
+	    "more variables than room for them");
+	if (found.family == Family::variable && found.damage == Damage::none)
+		check(n >= 70 && found.count > 0, "intact but no variable");
+	shownname(found.type, found.name);
+
+	std::string typed(reinterpret_cast<const char*>(data + 1), n);
+	unsigned char field[8];
+	Fit fit = namefield(type, typed, field);
+	std::string spelled = shownname(type, field);
+	// A name of the type's own spelling is shown as it gives it.
+	if (fit == Fit::exact) {
+		unsigned char again[8];
+		check(namefield(type, spelled, again) == Fit::exact &&
+		        std::memcmp(field, again, 8) == 0,
+		    "an exact name does not give its bytes back");
+	}
+	return 0;
+}
