@@ -472,14 +472,19 @@ namefield(int type, const std::string& name, unsigned char field[8])
 	}
 	if (hastokens(type))
 		return Fit::wrong;
-	if (calculatorname(letters, bytes.size(), namelen))
+	// A longer name is cut to the 8 bytes the field holds; what they
+	// spell is the name.
+	std::size_t kept = std::min(bytes.size(), namelen);
+	if (calculatorname(letters, kept, namelen))
 		return Fit::exact;
 	if (basetype(type) == 0x15) {
-		bool plain = bytes.size() <= namelen && !isdigit(letters[0]);
-		for (unsigned char c : bytes)
+		bool plain = !isdigit(letters[0]);
+		for (std::size_t i = 0; i < kept; i++) {
+			unsigned char c = letters[i];
 			plain = plain &&
 			    (isletter(c) || isdigit(c) ||
 			        (c >= 'a' && c <= 'z'));
+		}
 		if (plain)
 			return Fit::exact;
 	}

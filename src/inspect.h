@@ -58,7 +58,8 @@ enum class Fit {
 // Fills field with the 8 bytes for name, typed in UTF-8 the calculator's
 // way, and tells how it fits type. A name of the type's own spelling gives
 // that type's bytes ("Str0" AA 09, "L2" 5D 01); any other gives its own
-// bytes, θ as the calculator's 5B, cut to 8 and padded with zeros.
+// bytes, θ as the calculator's 5B, cut to 8 and padded with zeros. A
+// program's or application variable's name is judged as cut.
 Fit namefield(int type, const std::string& name, unsigned char field[8]);
 
 #endif

@@ -6,8 +6,12 @@
 #include "rewrite.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+// An open file, closed when it goes out of scope.
+using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 enum Status {
 	OK = 0,
@@ -39,9 +43,12 @@ main(int argc, char* argv[])
 	if (strieql(spelling(srcname).c_str(), spelling(dstname).c_str()))
 		return usage();
 
-	std::FILE* src = openinput(srcname);
+	// Every file is closed on the way out, early or not: the browser
+	// page runs main again and again in one process.
+	Stream src(openinput(srcname), &std::fclose);
 	Fileinfo in;
-	if (src == nullptr || !lookat(src, &in) || in.kind == Kind::directory)
+	if (src == nullptr || !lookat(src.get(), &in) ||
+	    in.kind == Kind::directory)
 		return fail("Error opening input file");
 	// Refused before anything is opened for writing, if the name already
 	// leads to the source.
@@ -53,6 +60,7 @@ main(int argc, char* argv[])
 		return fail("Error: input file is too short");
 
 	Output dst = openoutput(dstname);
+	Stream open(dst.file, &std::fclose); // until closeoutput takes it
 	Fileinfo out;
 	if (dst.file == nullptr || !lookat(dst.file, &out))
 		return fail("Error opening output file");
@@ -66,7 +74,7 @@ main(int argc, char* argv[])
 	if (!emptyfile(dst.file, out))
 		return fail("Error opening output file");
 	Pass pass;
-	std::uint16_t sum = copywithname(src, dst.file, newname, &pass);
+	std::uint16_t sum = copywithname(src.get(), dst.file, newname, &pass);
 
 	// The whole source of the size measured above, up to its old
 	// checksum, and still of that size: one that shrank or grew since
@@ -74,11 +82,12 @@ main(int argc, char* argv[])
 	// was left to read.
 	Fileinfo now;
 	bool readok = pass.fault != Fault::read && pass.size == in.size &&
-	    lookat(src, &now) && now.size == in.size;
+	    lookat(src.get(), &now) && now.size == in.size;
 	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
+	open.release();
 	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
-	std::fclose(src);
+	src.reset();
 	if (!writeok)
 		return fail("Error writing output file");
 	if (!readok)

@@ -2,6 +2,7 @@
 // the page opened from disk, and the console program for comparison.
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
+import {createRequire} from "node:module";
 import os from "node:os";
 import path from "node:path";
 import {fileURLToPath, pathToFileURL} from "node:url";
@@ -75,15 +76,62 @@ export async function openpage(browser, options = {}) {
 	return {page, context, url, outside, errors, dir};
 }
 
-// The console program's rename of source to newname (a string of bytes as
-// a Linux shell passes them): what it printed, its status and its file.
+// The console program's rename of source to newname, a string (passed in
+// UTF-8, as a Linux shell would) or bytes (passed as they are, through
+// python3, since node passes arguments as UTF-8): what it printed, its
+// status and its file.
 export function consolerename(source, newname) {
 	const dir = tempdir();
 	const dst = path.join(dir, "renamed");
-	const run = spawnSync(console_, [source, dst, newname]);
+	const name = Buffer.from(newname);
+	const run = spawnSync("python3", ["-c",
+		"import os, sys\n" +
+		"os.execv(sys.argv[1], [sys.argv[1], sys.argv[2], sys.argv[3], " +
+		"bytes.fromhex(sys.argv[4])])",
+		console_, source, dst, name.toString("hex")]);
 	const written = fs.existsSync(dst) ? fs.readFileSync(dst) : null;
 	fs.rmSync(dir, {recursive: true});
 	return {out: run.stdout.toString("latin1"), status: run.status, written};
+}
+
+function le16(n) {
+	return [n & 0xff, n >> 8 & 0xff];
+}
+
+// A TI-83 Plus variable file of one entry: its type, its name field (bytes,
+// padded with zeros) and its data, with a correct length and checksum.
+export function variablefile(type, name, data) {
+	const field = [...name, 0, 0, 0, 0, 0, 0, 0, 0].slice(0, 8);
+	const entry = [...le16(13), ...le16(data.length), type, ...field, 0, 0,
+		...le16(data.length), ...data];
+	const header = [...Buffer.from("**TI83F*\x1a\x0a\x00", "latin1"),
+		...new Array(42).fill(0), ...le16(entry.length)];
+	const sum = entry.reduce((s, b) => s + b, 0) & 0xffff;
+	return Buffer.from([...header, ...entry, ...le16(sum)]);
+}
+
+// A program file of exactly size bytes (at most 65592).
+export function programfile(size, name = "BENCH") {
+	const datalen = size - 72;
+	const data = [...le16(datalen - 2)];
+	for (let i = 2; i < datalen; i++)
+		data.push(0x20 + i % 90);
+	return variablefile(5, Buffer.from(name, "latin1"), data);
+}
+
+// axe-core's WCAG 2.1 A and AA rules on the page as it is now: the
+// violations, each as its rule and the first element it found.
+const axesource = fs.readFileSync(
+	createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+
+export async function violations(page) {
+	await page.evaluate(axesource);
+	return page.evaluate(async () => {
+		const results = await window.axe.run(document, {runOnly:
+			["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]});
+		return results.violations.map((v) =>
+			`${v.id}: ${v.nodes[0]?.html ?? ""} ${v.nodes[0]?.failureSummary ?? ""}`);
+	});
 }
 
 // How a person uses the page: the row of a chosen file, choosing files and
@@ -91,31 +139,39 @@ export function consolerename(source, newname) {
 export function rowof(page, file) {
 	return page.getByRole("listitem").filter({
 		has: page.getByRole("heading", {name: path.basename(file)}),
-	});
+	}).first();
 }
 
-// Chooses files, waits until each shows the name it holds now, and types
-// each one's new name.
-export async function choose(page, files, names) {
+// Chooses files, waits until each says what it is, and types each one's
+// new name (none for a name that is null).
+export async function choose(page, files, names = []) {
 	await page.getByLabel("Program files").setInputFiles(files);
 	for (const [i, file] of files.entries()) {
-		const row = rowof(page, file);
-		await row.locator(".now").filter({hasText: /./}).waitFor();
-		await row.getByRole("textbox",
-			{name: `New name for ${path.basename(file)}`, exact: true})
-			.fill(names[i]);
+		const name = typeof file === "string" ? path.basename(file) : file.name;
+		const row = rowof(page, name);
+		await row.locator(".what").filter({hasText: /./}).waitFor();
+		if (names[i] != null)
+			await row.getByRole("textbox", {name: `New name for ${name}`,
+				exact: true}).fill(names[i]);
 	}
 }
 
+// Presses the main button, whose accessible name starts with Rename, and
+// waits for the outcome it announces.
 export async function renameall(page) {
-	await page.getByRole("button", {name: "Rename", exact: true}).click();
-	await page.getByRole("status").filter({hasText: /^Renamed/}).waitFor();
+	const before = await page.getByRole("status").textContent();
+	await page.getByRole("button", {name: /^Rename(?! anyway)/}).click();
+	await page.waitForFunction((before) => {
+		const now = document.querySelector("[role=status]").textContent;
+		return now !== before && now.startsWith("Renamed");
+	}, before);
 }
 
 // What a row shows after the rename, and the bytes of its download.
 export async function outcome(page, file) {
 	const row = rowof(page, file);
 	const shown = {
+		said: await row.locator(".outcome").textContent(),
 		out: await row.locator(".out").textContent(),
 		exit: await row.locator(".exit").textContent(),
 	};

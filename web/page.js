@@ -1,7 +1,8 @@
-// The page around the program: it puts each chosen file into the program's
-// in-memory file system, runs the program's own main on it, and shows what
-// the program printed, its exit status and the file it wrote. Nothing of
-// the rename or the checksum is done here.
+// The page around the program: it asks the program's module what each
+// chosen file is, tells the student in plain words, and for each file fit
+// to rename runs the program's own main on it in memory and offers the
+// file it wrote. Nothing of the rename, the checksum or the file format
+// is done here.
 "use strict";
 
 (() => {
@@ -14,135 +15,237 @@
 	// several times over, and no calculator file comes near it.
 	const LIMIT = 256 * 1024 * 1024;
 
-	// The calculator's θ is the byte 0x5B in a name.
-	const THETA = /[\u03b8\u0398]/g;
-
 	const $ = (selector, root = document) => root.querySelector(selector);
 	const status = $("#status");
 	const rows = $("#rows");
 	const chooser = $("#files");
 	const encoder = new TextEncoder();
 
-	// Runs the program with args on the files given as {path: bytes}, in a
-	// fresh instance, and resolves to what it printed, its exit status and
-	// the file it wrote at RENAMED (null if none).
-	function run(args, files) {
-		return new Promise((resolve, reject) => {
-			const lines = [];
-			let program;
-			createZirada({
-				arguments: args,
-				print: (line) => lines.push(line),
-				printErr: (line) => lines.push(line),
-				preRun: [
-					(module) => {
-						program = module;
-						for (const [path, bytes] of Object.entries(files))
-							module.FS.writeFile(path, bytes);
-					},
-				],
-				onExit: (code) => {
-					let written = null;
-					try {
-						written = program.FS.readFile(RENAMED);
-					} catch {
-						// The program wrote nothing there.
-					}
-					resolve({
-						code,
-						text: lines.map((line) => line + "\n").join(""),
-						written,
-					});
-				},
-				onAbort: (what) => reject(new Error(String(what))),
-			}).catch(reject);
+	// The program, compiled once and kept for the page's life. Each run
+	// calls its main as a process would start: the files it sees are put
+	// in place before and taken away after, and what it printed is
+	// collected from its standard output. A run that aborts takes the
+	// instance with it, and the next starts a fresh one.
+	let instance = null;
+	let module_ = null;
+	let printed = [];
+
+	function program() {
+		instance ??= createZirada({
+			print: (line) => printed.push(line),
+			printErr: (line) => printed.push(line),
+		}).then((m) => (module_ = m), (error) => {
+			instance = null;
+			throw error;
 		});
+		return instance;
 	}
 
-	// The 8-byte name field at offset 60, as text: printable ASCII as it
-	// is, other bytes as \xHH, trailing zero padding left out.
-	function namenow(bytes) {
-		if (bytes.length < 68)
-			return null;
-		const field = Array.from(bytes.subarray(60, 68));
-		while (field.length > 0 && field[field.length - 1] === 0)
-			field.pop();
-		return field
-			.map((b) =>
-				b >= 0x20 && b < 0x7f
-					? String.fromCharCode(b)
-					: "\\x" + b.toString(16).toUpperCase().padStart(2, "0"))
-			.join("");
+	// Bytes in the module's memory, followed by a NUL; freed by the caller.
+	function place(m, bytes) {
+		const at = m._malloc(bytes.length + 1);
+		m.HEAPU8.set(bytes, at);
+		m.HEAPU8[at + bytes.length] = 0;
+		return at;
 	}
 
-	// The new name as the program gets it: θ as the calculator's byte,
-	// every other character in UTF-8, as a Linux shell passes it.
-	function argument(typed) {
-		return typed.replace(THETA, "[");
+	// A JSON answer of the module, freed once read.
+	function answer(m, at) {
+		const json = JSON.parse(m.UTF8ToString(at));
+		m._free(at);
+		return json;
 	}
 
-	function advice(typed) {
-		const bytes = encoder.encode(argument(typed)).length;
-		let count = bytes === 1 ? "1 byte" : bytes + " bytes";
-		if (bytes > 8)
-			count += ": only the first 8 are kept";
-		let note = "";
-		if (bytes === 0)
-			note = "An empty name: the name field will be 8 zero bytes.";
-		else if (!/^[A-Zθ][A-Z0-9θ]*$/u.test(typed.replace(THETA, "θ")))
-			note = "A calculator offers only A to Z, 0 to 9 and θ " +
-				"for names, and no digit first.";
-		return {count, note};
+	// Runs main with args (each an array of bytes: a name may hold any
+	// byte, which a string would turn into UTF-8) on the files given as
+	// {path: bytes}, and resolves to what it printed, its exit status and
+	// the file it wrote at RENAMED (null if none).
+	async function run(args, files) {
+		const m = await program();
+		for (const [path, bytes] of Object.entries(files))
+			m.FS.writeFile(path, bytes);
+		const words = [encoder.encode("zirada"), ...args].map((a) => place(m, a));
+		const argv = m._malloc(4 * (words.length + 1));
+		words.forEach((at, i) => {
+			m.HEAPU32[(argv >> 2) + i] = at;
+		});
+		m.HEAPU32[(argv >> 2) + words.length] = 0;
+		printed = [];
+		let code;
+		try {
+			code = m._main(words.length, argv);
+			m._fflush(0);
+		} catch (error) {
+			instance = module_ = null;
+			throw error;
+		}
+		for (const at of [...words, argv])
+			m._free(at);
+		let written = null;
+		try {
+			written = m.FS.readFile(RENAMED);
+		} catch {
+			// The program wrote nothing there.
+		}
+		for (const path of [SOURCE, RENAMED]) {
+			try {
+				m.FS.unlink(path);
+			} catch {
+				// It was not there.
+			}
+		}
+		return {code, text: printed.map((line) => line + "\n").join(""), written};
 	}
 
-	// What to call the download: the new name with the source's ending,
-	// with characters a file name cannot hold replaced.
-	function downloadname(typed, source) {
-		const dot = source.lastIndexOf(".");
-		const ending = dot > 0 ? source.slice(dot) : ".8xp";
-		// eslint-disable-next-line no-control-regex
-		let base = typed.replace(/[\u0000-\u001f\u007f<>:"/\\|?*]/g, "_");
-		base = base.replace(/^[ .]+|[ .]+$/g, "");
-		if (base === "")
-			base = (dot > 0 ? source.slice(0, dot) : source) + "-renamed";
-		return base + ending;
+	async function inspect(bytes) {
+		const m = await program();
+		const at = m._malloc(Math.max(bytes.length, 1));
+		m.HEAPU8.set(bytes, at);
+		const found = answer(m, m._zirada_inspect(at, bytes.length));
+		m._free(at);
+		return found;
+	}
+
+	// How typed fits a variable of type: {fit, field, shown}.
+	function namefit(type, typed) {
+		const at = place(module_, encoder.encode(typed));
+		const fit = answer(module_, module_._zirada_name(type, at));
+		module_._free(at);
+		return fit;
+	}
+
+	// A name field's bytes up to the first zero: the program pads the
+	// rest with zeros itself.
+	function argument(field) {
+		const end = field.indexOf(0);
+		return Uint8Array.from(end < 0 ? field : field.slice(0, end));
+	}
+
+	const DAMAGE = {
+		tooshort: "it is too short to hold a variable: it was cut short " +
+			"after it was made.",
+		length: "its length does not match its size: it was cut short or " +
+			"changed after it was made.",
+		entries: "its variables do not fill it as they should: it was cut " +
+			"short or changed after it was made.",
+		checksum: "its checksum does not match: it was changed or cut " +
+			"short after it was made.",
+	};
+
+	const PROGRAMNOTE = "A calculator offers only A to Z, 0 to 9 and θ " +
+		"for names, and no digit first.";
+
+	function capital(text) {
+		return text.charAt(0).toUpperCase() + text.slice(1);
 	}
 
 	function size(n) {
 		return n === 1 ? "1 byte" : n.toLocaleString("en") + " bytes";
 	}
 
+	// What the row's typed name will do: its byte count, a note, whether
+	// it needs Rename anyway, and the bytes and shown name it gives.
+	function advice(row) {
+		const {found} = row;
+		const typed = row.input.value;
+		if (!row.touched && row.typable === false)
+			return {count: "", note: "", gate: false,
+				field: found.field, shown: found.shown};
+		const fit = namefit(found.type, typed);
+		const bytes = encoder.encode(typed.replace(/[\u03b8\u0398]/g, "[")).length;
+		let count = bytes === 1 ? "1 byte" : bytes + " bytes";
+		if (bytes > 8)
+			count += ": only the first 8 are kept";
+		let note = "";
+		if (fit.fit === "fixed")
+			note = found.names.replace(/\.$/, ": its name cannot change.");
+		else if (fit.fit === "wrong")
+			note = typed === ""
+				? "An empty name: the name field would be 8 zero bytes."
+				: found.names;
+		else if (fit.fit === "loose")
+			note = found.type === 0x15 ? found.names : PROGRAMNOTE;
+		return {count, note, gate: fit.fit === "fixed" || fit.fit === "wrong",
+			field: fit.field, shown: fit.fit === "exact" ? fit.shown
+				: Array.from(typed).slice(0, 8).join("")};
+	}
+
+	// What to call the download: the name the calculator will show, with
+	// the source's ending, and characters a file name cannot hold
+	// replaced.
+	function downloadname(shown, source) {
+		const dot = source.lastIndexOf(".");
+		const ending = dot > 0 ? source.slice(dot) : ".8xp";
+		// eslint-disable-next-line no-control-regex
+		let base = shown.replace(/[\u0000-\u001f\u007f<>:"/\\|?*]/g, "_");
+		base = base.replace(/^[ .]+|[ .]+$/g, "");
+		if (base === "")
+			base = (dot > 0 ? source.slice(0, dot) : source) + "-renamed";
+		return base + ending;
+	}
+
+	function hideresult(row) {
+		const link = $(".download", row.element);
+		if (link.href.startsWith("blob:"))
+			URL.revokeObjectURL(link.href);
+		$(".result", row.element).hidden = true;
+	}
+
 	function showadvice(row) {
-		const {count, note} = advice(row.input.value);
+		if (row.found?.family !== "variable")
+			return;
+		const {count, note, gate} = advice(row);
 		$(".count", row.element).textContent = count;
 		const shown = $(".note", row.element);
 		shown.textContent = note;
 		shown.hidden = note === "";
+		row.gate = gate;
+		$(".anyway", row.element).hidden = !(gate || row.found.damage !== "none");
 	}
 
 	function addrow(file) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
-		const row = {
-			file,
-			element,
-			input: $(".name", element),
-			bytes: null,
-			loaded: null,
-		};
+		const row = {file, element, input: $(".name", element), bytes: null,
+			found: null, touched: false, typable: true, gate: false,
+			loaded: null};
 		$(".file", element).textContent = file.name;
 		$(".size", element).textContent = size(file.size);
 		row.input.setAttribute("aria-label", "New name for " + file.name);
 		$(".theta", element).setAttribute("aria-label",
 			"Insert θ in the new name for " + file.name);
+		$(".anyway", element).setAttribute("aria-label",
+			"Rename anyway: " + file.name);
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
 			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
 			row.input.focus();
 			row.input.setSelectionRange(from + 1, from + 1);
+			row.input.dispatchEvent(new Event("input"));
+		});
+		row.input.addEventListener("input", () => {
+			row.touched = true;
+			hideresult(row);
 			showadvice(row);
 		});
-		row.input.addEventListener("input", () => showadvice(row));
-		showadvice(row);
+		row.input.addEventListener("keydown", (event) => {
+			if (event.key === "Enter") {
+				event.preventDefault();
+				renameall();
+			}
+		});
+		$(".anyway", element).addEventListener("click", async () => {
+			const outcome = await rename(row, true);
+			status.textContent = outcome === "renamed"
+				? `Renamed ${file.name} anyway.`
+				: `${file.name} could not be renamed, as shown below.`;
+		});
+		$(".download", element).addEventListener("click", (event) => {
+			// The file is made into a download only when it is wanted.
+			const link = event.currentTarget;
+			if (!link.href.startsWith("blob:"))
+				link.href = URL.createObjectURL(new Blob([row.written],
+					{type: "application/octet-stream"}));
+		});
 		rows.append(element);
 		return row;
 	}
@@ -159,81 +262,119 @@
 		}
 	}
 
-	// Reads the row's file and shows the name it holds now.
+	// Reads the row's file, finds out what it is, and says so.
 	async function load(row) {
+		const what = $(".what", row.element);
 		const read = await contents(row.file);
 		row.bytes = read.bytes ?? null;
-		const now = $(".now", row.element);
 		if (read.message) {
-			now.textContent = read.message;
-			now.classList.add("failed");
+			row.state = "unreadable";
+			what.textContent = read.message;
+			what.classList.add("failed");
+			$(".now", row.element).textContent = "unknown";
+			$(".newname", row.element).hidden = true;
 			return;
 		}
-		const name = namenow(row.bytes);
-		now.textContent = name ?? "(none: the file is too short)";
-		// Start from the name it has, where that can be typed, unless
-		// the user has begun typing already.
-		if (name !== null && !name.includes("\\x") && row.input.value === "") {
-			row.input.value = name.replace(/\[/g, "θ");
-			showadvice(row);
+		const found = row.found = await inspect(row.bytes);
+		if (found.family !== "variable") {
+			row.state = "foreign";
+			what.textContent = `${row.file.name} is not a TI-83 family ` +
+				"variable file" + (found.what ? `: it is ${found.what}.` : ".") +
+				" It cannot be renamed here.";
+			what.classList.add("failed");
+			$(".now", row.element).textContent = "none";
+			for (const part of [".named", ".newname", ".count"])
+				$(part, row.element).hidden = true;
+			return;
 		}
+		let said = capital(found.kind) + ".";
+		if (found.count > 1)
+			said = `A group of ${found.count} variables: only the first, ` +
+				`${found.shown}, is renamed.`;
+		if (found.damage !== "none") {
+			row.state = "damaged";
+			said += " Damaged: " + DAMAGE[found.damage];
+			what.classList.add("failed");
+		} else {
+			row.state = "intact";
+		}
+		what.textContent = said;
+		$(".now", row.element).textContent = found.shown;
+		// Start from the name it has, in the calculator's spelling; one
+		// that cannot be typed back stays as its bytes until edited.
+		const again = namefit(found.type, found.shown);
+		row.typable = again.field.every((b, i) => b === found.field[i]);
+		if (!row.touched)
+			row.input.value = found.shown;
+		showadvice(row);
 	}
 
 	let chosen = [];
 
 	function choose(files) {
 		for (const row of chosen)
-			URL.revokeObjectURL($(".download", row.element).href);
+			hideresult(row);
 		rows.replaceChildren();
 		chosen = Array.from(files, addrow);
-		status.textContent = chosen.length === 0 ? "" :
-			`${chosen.length} file${chosen.length === 1 ? "" : "s"} chosen.`;
 		for (const row of chosen)
 			row.loaded = load(row);
 	}
 
-	async function rename(row) {
+	// Renames the row's file, unless it needs Rename anyway and that was
+	// not pressed: "renamed", "held", "failed" or "skipped".
+	async function rename(row, anyway) {
+		await row.loaded;
 		const result = $(".result", row.element);
+		const said = $(".outcome", row.element);
 		const out = $(".out", row.element);
 		const exit = $(".exit", row.element);
 		const link = $(".download", row.element);
-		URL.revokeObjectURL(link.href);
-		link.hidden = true;
-		link.removeAttribute("href");
+		const printed = $(".printed", row.element);
+		hideresult(row);
+		if (row.state === "foreign" || row.state === "unreadable")
+			return "skipped";
 		result.hidden = false;
-		exit.classList.remove("failed");
-		await row.loaded;
-		if (row.bytes === null) {
-			out.textContent = "";
-			exit.textContent = $(".now", row.element).textContent;
-			exit.classList.add("failed");
-			return false;
+		said.classList.remove("failed");
+		link.hidden = true;
+		out.textContent = exit.textContent = "";
+		printed.hidden = true;
+		const {field, shown} = advice(row);
+		if (!anyway && (row.gate || row.state === "damaged")) {
+			said.textContent = "Not renamed: " + (row.state === "damaged"
+				? "this file is damaged." : "its type cannot have this name.") +
+				" Press Rename anyway to rename it all the same.";
+			said.classList.add("failed");
+			return "held";
 		}
 		let ran;
 		try {
-			ran = await run([SOURCE, RENAMED, argument(row.input.value)],
-				{[SOURCE]: row.bytes});
+			ran = await run([encoder.encode(SOURCE), encoder.encode(RENAMED),
+				argument(field)], {[SOURCE]: row.bytes});
 		} catch (error) {
-			out.textContent = "";
-			exit.textContent = `${row.file.name} could not be renamed ` +
-				`in this page (${error.message}); it may be too large ` +
-				"for the page's memory.";
-			exit.classList.add("failed");
-			return false;
+			said.textContent = `Not renamed: ${row.file.name} could not be ` +
+				`renamed in this page (${error.message}); it may be too ` +
+				"large for the page's memory.";
+			said.classList.add("failed");
+			return "failed";
 		}
 		out.textContent = ran.text;
 		exit.textContent = "exit status " + ran.code;
+		printed.hidden = false;
 		if (ran.code !== 0 || ran.written === null) {
-			exit.classList.add("failed");
-			return false;
+			said.textContent = "Not renamed: the program stopped with exit " +
+				`status ${ran.code}, for the reason it printed below.`;
+			said.classList.add("failed");
+			printed.open = true;
+			return "failed";
 		}
-		const name = downloadname(row.input.value, row.file.name);
-		link.href = URL.createObjectURL(
-			new Blob([ran.written], {type: "application/octet-stream"}));
+		row.written = ran.written;
+		const name = downloadname(shown, row.file.name);
+		said.textContent = `Done: send ${name} to your calculator.`;
+		link.href = "#" + encodeURIComponent(name);
 		link.download = name;
 		link.textContent = "Download " + name;
 		link.hidden = false;
-		return true;
+		return "renamed";
 	}
 
 	async function renameall() {
@@ -242,15 +383,20 @@
 			chooser.focus();
 			return;
 		}
-		status.textContent = "Renaming…";
-		// Let the message show before the work starts.
-		await new Promise((resolve) => setTimeout(resolve));
-		let renamed = 0;
+		const counts = {renamed: 0, held: 0, failed: 0, skipped: 0};
 		for (const row of chosen)
-			renamed += await rename(row) ? 1 : 0;
-		const failed = chosen.length - renamed;
-		status.textContent = `Renamed ${renamed} of ${chosen.length}` +
-			(failed > 0 ? `; ${failed} failed, as shown below.` : ".");
+			counts[await rename(row, false)]++;
+		const renamable = chosen.length - counts.skipped;
+		let said = `Renamed ${counts.renamed} of ${renamable}`;
+		if (counts.held > 0)
+			said += `; ${counts.held} need Rename anyway`;
+		if (counts.failed > 0)
+			said += `; ${counts.failed} failed, as shown below`;
+		said += ".";
+		if (counts.skipped > 0)
+			said += ` ${counts.skipped} ${counts.skipped === 1 ? "is" : "are"} ` +
+				"not TI-83 family variable files.";
+		status.textContent = said;
 	}
 
 	chooser.addEventListener("change", () => choose(chooser.files));
@@ -273,6 +419,7 @@
 
 	// A first run, with no arguments, shows that the program works here and
 	// gives its help text.
+	status.textContent = "Starting…";
 	run([], {}).then(
 		(ran) => {
 			$("#help").textContent = ran.text;

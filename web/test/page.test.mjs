@@ -1,14 +1,16 @@
 // The page as a person uses it, in headless Chromium: opened from disk in an
 // empty folder, files chosen, names typed, Rename pressed, downloads saved.
 // Each rename must give exactly what the console program gives for the same
-// file and name.
+// file and name bytes, and the page must say truly what each file is.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
+import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import {choose, console_, consolerename, example, launch, openpage, outcome,
-	renameall, rowof, screenshot, tempdir} from "../harness.mjs";
+	pagefile, programfile, renameall, rowof, screenshot, tempdir,
+	variablefile, violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -19,7 +21,7 @@ after(async () => {
 });
 
 // Opens the page for one test and, when the test is done, checks that
-// nothing was fetched and that the page's script raised no error.
+// nothing was fetched and that nothing was logged as an error.
 async function session(t, options) {
 	const opened = await openpage(browser, options);
 	t.after(async () => {
@@ -29,6 +31,17 @@ async function session(t, options) {
 		fs.rmSync(opened.dir, {recursive: true});
 	});
 	return opened.page;
+}
+
+// Files written for one test, removed after it.
+function files(t, made) {
+	const dir = tempdir();
+	t.after(() => fs.rmSync(dir, {recursive: true}));
+	return Object.entries(made).map(([name, bytes]) => {
+		const file = path.join(dir, name);
+		fs.writeFileSync(file, bytes);
+		return file;
+	});
 }
 
 function assertsame(got, want) {
@@ -48,47 +61,50 @@ function samples() {
 		});
 }
 
+const NUMBERS = [0x00, 0x0c, ...Array.from({length: 10}, (_, i) => 0x18 + i)];
+
 describe("renaming", () => {
 	test("the example and every sample at once, each with its own name",
 		async (t) => {
 			const page = await session(t);
-			const files = [example, ...samples()];
-			if (files.length === 1)
+			const chosen = [example, ...samples()];
+			if (chosen.length === 1)
 				t.diagnostic("ZIRADA_SAMPLES names no folder: the example only");
-			const names = files.map((_, i) => `NEW${i}`);
-			await choose(page, files, names);
+			// A number's name is one letter; the others take NEWn.
+			const names = chosen.map((file, i) =>
+				NUMBERS.includes(fs.readFileSync(file)[59])
+					? String.fromCharCode(65 + i) : `NEW${i}`);
+			await choose(page, chosen, names);
 			await renameall(page);
-			for (const [i, file] of files.entries()) {
+			for (const [i, file] of chosen.entries()) {
 				const got = await outcome(page, file);
 				assertsame(got, consolerename(file, names[i]));
-				const ending = path.extname(file);
-				assert.equal(got.filename, names[i] + ending);
-				assert.equal(got.link, `Download ${names[i]}${ending}`);
+				const name = names[i] + path.extname(file);
+				assert.equal(got.filename, name);
+				assert.equal(got.link, `Download ${name}`);
+				assert.equal(got.said, `Done: send ${name} to your calculator.`);
 			}
+			assert.equal(await page.getByRole("status").textContent(),
+				`Renamed ${chosen.length} of ${chosen.length}.`);
 		});
 
-	// What is typed, what the program gets, the help shown while typing,
-	// and the download's name.
+	// What is typed, the bytes the program gets, the help shown while
+	// typing, and the download's name.
+	const PROGRAMS = "A calculator offers only A to Z, 0 to 9 and θ for names, " +
+		"and no digit first.";
 	const cases = [
 		{typed: "WORLD", arg: "WORLD", count: "5 bytes", note: "",
 			filename: "WORLD.8xp"},
-		{typed: "ABCDEFGHIJK", arg: "ABCDEFGHIJK",
+		{typed: "ABCDEFGHIJK", arg: "ABCDEFGH",
 			count: "11 bytes: only the first 8 are kept", note: "",
-			filename: "ABCDEFGHIJK.8xp"},
-		{typed: "", arg: "", count: "0 bytes",
-			note: "An empty name: the name field will be 8 zero bytes.",
-			filename: "HELLO-renamed.8xp"},
+			filename: "ABCDEFGH.8xp"},
 		{typed: "θETA", arg: "[ETA", count: "4 bytes", note: "",
 			filename: "θETA.8xp"},
 		{typed: "ΘΘ", arg: "[[", count: "2 bytes", note: "",
-			filename: "ΘΘ.8xp"},
-		{typed: "é/1", arg: "é/1", count: "4 bytes",
-			note: "A calculator offers only A to Z, 0 to 9 and θ for names, " +
-				"and no digit first.",
+			filename: "θθ.8xp"},
+		{typed: "é/1", arg: "é/1", count: "4 bytes", note: PROGRAMS,
 			filename: "é_1.8xp"},
-		{typed: "1ABC", arg: "1ABC", count: "4 bytes",
-			note: "A calculator offers only A to Z, 0 to 9 and θ for names, " +
-				"and no digit first.",
+		{typed: "1ABC", arg: "1ABC", count: "4 bytes", note: PROGRAMS,
 			filename: "1ABC.8xp"},
 	];
 	for (const c of cases)
@@ -106,6 +122,21 @@ describe("renaming", () => {
 			assert.equal(got.filename, c.filename);
 		});
 
+	test("an empty name needs Rename anyway", async (t) => {
+		const page = await session(t);
+		await choose(page, [example], [""]);
+		const row = rowof(page, example);
+		assert.equal(await row.locator(".note").textContent(),
+			"An empty name: the name field would be 8 zero bytes.");
+		await renameall(page);
+		assert.equal((await outcome(page, example)).written, null);
+		assert.equal(await page.getByRole("status").textContent(),
+			"Renamed 0 of 1; 1 need Rename anyway.");
+		await row.getByRole("button", {name: "Rename anyway: HELLO.8xp"}).click();
+		await row.getByRole("link").waitFor();
+		assertsame(await outcome(page, example), consolerename(example, ""));
+	});
+
 	test("the θ button puts θ where the cursor is", async (t) => {
 		const page = await session(t);
 		await choose(page, [example], ["AB"]);
@@ -119,53 +150,264 @@ describe("renaming", () => {
 		assertsame(await outcome(page, example), consolerename(example, "A[B"));
 	});
 
-	test("a file under 70 bytes: the program's message, no download",
+	test("editing the name after a rename hides the old download", async (t) => {
+		const page = await session(t);
+		await choose(page, [example], ["FIRST"]);
+		await renameall(page);
+		const row = rowof(page, example);
+		await row.getByRole("link", {name: "Download FIRST.8xp"}).waitFor();
+		await row.getByRole("textbox").fill("SECOND");
+		assert.equal(await row.getByRole("link").count(), 0);
+		await row.getByRole("textbox").press("Enter");
+		await row.getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
+		assertsame(await outcome(page, example), consolerename(example, "SECOND"));
+	});
+
+	test("a file of tens of MiB: damaged by its size, renamed anyway",
 		async (t) => {
 			const page = await session(t);
-			const dir = tempdir();
-			const short = path.join(dir, "SHORT.8xp");
-			fs.writeFileSync(short, fs.readFileSync(example).subarray(0, 60));
-			await choose(page, [short], ["X"]);
-			await renameall(page);
-			const got = await outcome(page, short);
-			assert.equal(got.out, "Error: input file is too short\n\n");
-			assertsame(got, consolerename(short, "X"));
-			assert.equal(await page.getByRole("status").textContent(),
-				"Renamed 0 of 1; 1 failed, as shown below.");
-			fs.rmSync(dir, {recursive: true});
+			const bytes = Buffer.alloc(32 * 1024 * 1024);
+			fs.readFileSync(example).copy(bytes);
+			for (let i = 90; i < bytes.length; i++)
+				bytes[i] = i * 7 & 0xff;
+			const [big] = files(t, {"BIG.8xp": bytes});
+			await choose(page, [big], ["BIG"]);
+			const row = rowof(page, big);
+			assert.match(await row.locator(".what").textContent(),
+				/Damaged: its length does not match its size/);
+			await row.getByRole("button", {name: "Rename anyway: BIG.8xp"}).click();
+			await row.getByRole("link").waitFor();
+			assertsame(await outcome(page, big), consolerename(big, "BIG"));
 		});
-
-	test("a file of tens of MiB", async (t) => {
-		const page = await session(t);
-		const dir = tempdir();
-		const big = path.join(dir, "BIG.8xp");
-		const bytes = Buffer.alloc(32 * 1024 * 1024);
-		fs.readFileSync(example).copy(bytes);
-		for (let i = 90; i < bytes.length; i++)
-			bytes[i] = i * 7 & 0xff;
-		fs.writeFileSync(big, bytes);
-		await choose(page, [big], ["BIG"]);
-		await renameall(page);
-		assertsame(await outcome(page, big), consolerename(big, "BIG"));
-		fs.rmSync(dir, {recursive: true});
-	});
 
 	test("a file too large for the page: a message, not a frozen page",
 		async (t) => {
 			const page = await session(t);
 			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
 			const large = path.join(dir, "LARGE.8xp");
 			fs.closeSync(fs.openSync(large, "w"));
 			fs.truncateSync(large, 300 * 1024 * 1024);
 			await page.getByLabel("Program files").setInputFiles(large);
 			const row = rowof(page, large);
-			await row.locator(".now").filter({hasText: /too large/}).waitFor();
+			await row.locator(".what").filter({hasText: /too large/}).waitFor();
 			await renameall(page);
-			const got = await outcome(page, large);
-			assert.match(got.exit, /^LARGE\.8xp is too large for this page/);
-			assert.equal(got.written, null);
-			fs.rmSync(dir, {recursive: true});
+			assert.equal((await outcome(page, large)).written, null);
 		});
+
+	test("200 files at once, in one click", async (t) => {
+		const page = await session(t);
+		const made = {};
+		for (let i = 0; i < 200; i++)
+			made[`P${i}.8xp`] = i % 4 === 3
+				? programfile(200).subarray(0, 150) // cut short
+				: programfile(100 + i, `P${i}`);
+		const chosen = files(t, made);
+		await choose(page, chosen);
+		await renameall(page);
+		assert.equal(await page.getByRole("status").textContent(),
+			"Renamed 150 of 200; 50 need Rename anyway.");
+		for (const i of [0, 1, 198])
+			assertsame(await outcome(page, chosen[i]),
+				consolerename(chosen[i], `P${i}`));
+	});
+
+	test("runs that failed before leave nothing behind", async (t) => {
+		const page = await session(t);
+		const [short] = files(t, {"SHORT.8xp": programfile(200).subarray(0, 60)});
+		await choose(page, [short]);
+		// Each press runs the program, which stops at once: more runs
+		// than a process has file descriptors.
+		const said = await page.evaluate(async () => {
+			const anyway = document.querySelector(".anyway");
+			const status = document.querySelector("[role=status]");
+			const channel = new MessageChannel();
+			const turn = () => new Promise((resolve) => {
+				channel.port1.onmessage = resolve;
+				channel.port2.postMessage(0);
+			});
+			for (let i = 0; i < 4100; i++) {
+				status.textContent = "";
+				anyway.click();
+				while (status.textContent === "")
+					await turn();
+			}
+			return document.querySelector(".out").textContent;
+		});
+		assert.equal(said, "Error: input file is too short\n\n");
+		await choose(page, [example], ["AFTER"]);
+		await renameall(page);
+		assertsame(await outcome(page, example), consolerename(example, "AFTER"));
+	});
+});
+
+describe("knowing each file", () => {
+	const hello = [...fs.readFileSync(example).subarray(74, 88)];
+	const flash = Buffer.concat([Buffer.from("**TIFL**"), Buffer.alloc(41),
+		Buffer.from([0x24]), Buffer.from(":0200000200FFFF\r\n:00000001FF\r\n")]);
+	const png = Buffer.concat([Buffer.from("\x89PNG\r\n\x1a\n", "latin1"),
+		Buffer.alloc(100, 7)]);
+	const ti86 = Buffer.concat([Buffer.from("**TI86**"), fs.readFileSync(example)
+		.subarray(8)]);
+
+	test("files that are not TI-83 family variable files get no rename",
+		async (t) => {
+			const page = await session(t);
+			const chosen = files(t, {"APP.8xk": flash, "PICTURE.8xp": png,
+				"NOTES.8xp": Buffer.from("x".repeat(200)), "OLD.86p": ti86});
+			const said = {
+				"APP.8xk": "APP.8xk is not a TI-83 family variable file: it is a " +
+					"flash application. It cannot be renamed here.",
+				"PICTURE.8xp": "PICTURE.8xp is not a TI-83 family variable " +
+					"file. It cannot be renamed here.",
+				"NOTES.8xp": "NOTES.8xp is not a TI-83 family variable file. " +
+					"It cannot be renamed here.",
+				"OLD.86p": "OLD.86p is not a TI-83 family variable file: it is " +
+					"a TI-86 file. It cannot be renamed here.",
+			};
+			await choose(page, chosen);
+			for (const file of chosen) {
+				const row = rowof(page, file);
+				assert.equal(await row.locator(".what").textContent(),
+					said[path.basename(file)]);
+				assert.equal(await row.getByRole("textbox").count(), 0);
+			}
+			await renameall(page);
+			assert.equal(await page.getByRole("status").textContent(),
+				"Renamed 0 of 0. 4 are not TI-83 family variable files.");
+			for (const file of chosen) {
+				const row = rowof(page, file);
+				assert.equal(await row.getByRole("link").count(), 0);
+				assert.equal(await row.getByRole("button").count(), 0);
+			}
+		});
+
+	test("a damaged file is renamed only anyway", async (t) => {
+		const bytes = fs.readFileSync(example);
+		const flipped = Buffer.from(bytes);
+		flipped[80] ^= 0x10;
+		const page = await session(t);
+		const chosen = files(t, {"FLIPPED.8xp": flipped,
+			"CUT.8xp": bytes.subarray(0, 80)});
+		await choose(page, chosen, ["FIXED", "CUT"]);
+		const expected = {
+			"FLIPPED.8xp": "A program. Damaged: its checksum does not match: " +
+				"it was changed or cut short after it was made.",
+			"CUT.8xp": "A program. Damaged: its length does not match its " +
+				"size: it was cut short or changed after it was made.",
+		};
+		for (const file of chosen)
+			assert.equal(await rowof(page, file).locator(".what").textContent(),
+				expected[path.basename(file)]);
+		await renameall(page);
+		assert.equal(await page.getByRole("status").textContent(),
+			"Renamed 0 of 2; 2 need Rename anyway.");
+		const row = rowof(page, chosen[0]);
+		assert.equal(await row.locator(".outcome").textContent(),
+			"Not renamed: this file is damaged. Press Rename anyway to rename " +
+			"it all the same.");
+		assert.equal(await row.getByRole("link").count(), 0);
+		await row.getByRole("button", {name: "Rename anyway: FLIPPED.8xp"}).click();
+		await row.getByRole("link").waitFor();
+		assertsame(await outcome(page, chosen[0]),
+			consolerename(chosen[0], "FIXED"));
+	});
+
+	test("a group: only its first variable is renamed", async (t) => {
+		const one = variablefile(5, Buffer.from("FIRST"), [2, 0, ...hello.slice(0, 2)]);
+		const two = variablefile(5, Buffer.from("SECOND"), [1, 0, 0x31]);
+		const entries = Buffer.concat([one.subarray(55, -2), two.subarray(55, -2)]);
+		const group = Buffer.concat([one.subarray(0, 53),
+			Buffer.from([entries.length & 0xff, entries.length >> 8]), entries,
+			Buffer.from([entries.reduce((s, b) => s + b, 0) & 0xff,
+				entries.reduce((s, b) => s + b, 0) >> 8 & 0xff])]);
+		const page = await session(t);
+		const [file] = files(t, {"GROUP.8xg": group});
+		await choose(page, [file], ["NEWFIRST"]);
+		assert.equal(await rowof(page, file).locator(".what").textContent(),
+			"A group of 2 variables: only the first, FIRST, is renamed.");
+		await renameall(page);
+		assertsame(await outcome(page, file), consolerename(file, "NEWFIRST"));
+	});
+
+	// A file of each token-named type: the name it starts with, a name of
+	// its own spelling and the bytes that gives, and one it cannot have.
+	const types = [
+		{what: "a string", type: 0x04, field: [0xaa, 0x00], now: "Str1",
+			typed: "Str0", bytes: [0xaa, 0x09], wrong: "MYSTR",
+			note: "A string is named Str1 to Str9 or Str0."},
+		{what: "a list", type: 0x01, field: [0x5d, 0x00], now: "L1",
+			typed: "L2", bytes: [0x5d, 0x01], wrong: "TOOLONG",
+			note: "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to " +
+				"9 and θ, no digit first."},
+		{what: "a named list", type: 0x01, field: [0x5d, 0x41, 0x42, 0x43],
+			now: "ʟABC", typed: "ʟXYZ", bytes: [0x5d, 0x58, 0x59, 0x5a],
+			wrong: "1A", note: "A list is named L1 to L6, or ʟ and 1 to 5 of A " +
+				"to Z, 0 to 9 and θ, no digit first."},
+		{what: "a matrix", type: 0x02, field: [0x5c, 0x01], now: "[B]",
+			typed: "[J]", bytes: [0x5c, 0x09], wrong: "[K]",
+			note: "A matrix is named [A] to [J]."},
+		{what: "an equation", type: 0x03, field: [0x5e, 0x10], now: "Y1",
+			typed: "X1T", bytes: [0x5e, 0x20], wrong: "Y10",
+			note: "An equation is named Y1 to Y9 or Y0, X1T to X6T, Y1T to " +
+				"Y6T, r1 to r6, u, v or w."},
+		{what: "a picture", type: 0x07, field: [0x60, 0x00], now: "Pic1",
+			typed: "Pic0", bytes: [0x60, 0x09], wrong: "MYPIC",
+			note: "A picture is named Pic1 to Pic9 or Pic0."},
+		{what: "a graph database", type: 0x08, field: [0x61, 0x02], now: "GDB3",
+			typed: "GDB9", bytes: [0x61, 0x08], wrong: "GDB",
+			note: "A graph database is named GDB1 to GDB9 or GDB0."},
+		{what: "a number", type: 0x00, field: [0x5b], now: "θ", typed: "Z",
+			bytes: [0x5a], wrong: "AB",
+			note: "A number is named with one letter, A to Z or θ."},
+		{what: "a program named θ…", type: 0x05, field: [0x5b, 0x45], now: "θE",
+			typed: "θETA", bytes: [0x5b, 0x45, 0x54, 0x41], wrong: null},
+		{what: "an application variable", type: 0x15,
+			field: [...Buffer.from("TICSfile")], now: "TICSfile",
+			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: null},
+	];
+	for (const c of types)
+		test(`${c.what} starts as ${c.now}, and takes names its type can have`,
+			async (t) => {
+				const page = await session(t);
+				const [file] = files(t, {"VAR.8xv": variablefile(c.type,
+					c.field, [1, 0, 0x20])});
+				await choose(page, [file]);
+				const row = rowof(page, file);
+				const field = row.getByRole("textbox");
+				assert.equal(await row.locator(".now").textContent(), c.now);
+				assert.equal(await field.inputValue(), c.now);
+				assert.equal(await row.locator(".note").isVisible(), false);
+				if (c.wrong !== null) {
+					await field.fill(c.wrong);
+					assert.equal(await row.locator(".note").textContent(), c.note);
+					await renameall(page);
+					assert.equal((await outcome(page, file)).written, null);
+				}
+				await field.fill(c.typed);
+				assert.equal(await row.locator(".note").isVisible(), false);
+				await renameall(page);
+				const got = await outcome(page, file);
+				assertsame(got, consolerename(file, Buffer.from(c.bytes)));
+				assert.deepEqual([...got.written.subarray(60, 68)],
+					[...c.bytes, 0, 0, 0, 0, 0, 0, 0, 0].slice(0, 8));
+			});
+
+	test("window settings keep their name unless renamed anyway", async (t) => {
+		const page = await session(t);
+		const [file] = files(t, {"WINDOW.8xw": variablefile(0x0f,
+			[...Buffer.from("Window")], [1, 0, 0])});
+		await choose(page, [file]);
+		const row = rowof(page, file);
+		assert.equal(await row.getByRole("textbox").inputValue(), "Window");
+		assert.equal(await row.locator(".note").textContent(),
+			"The window settings are always named Window: its name cannot change.");
+		await renameall(page);
+		assert.equal((await outcome(page, file)).written, null);
+		await row.getByRole("button", {name: "Rename anyway: WINDOW.8xw"}).click();
+		await row.getByRole("link").waitFor();
+		assertsame(await outcome(page, file), consolerename(file, "Window"));
+	});
 });
 
 describe("using the page", () => {
@@ -189,25 +431,26 @@ describe("using the page", () => {
 			page.keyboard.press("Space"),
 		]);
 		await chooser.setFiles(example);
-		await rowof(page, example).locator(".now").filter({hasText: /./})
+		await rowof(page, example).locator(".what").filter({hasText: /./})
 			.waitFor();
 
+		// The Rename button comes before the list, then the row's name.
+		await page.keyboard.press("Tab");
+		at = await focused();
+		assert.equal(at.text, "Rename");
+		assert.notEqual(at.outline, "none");
 		await page.keyboard.press("Tab");
 		at = await focused();
 		assert.equal(at.label, "New name for HELLO.8xp");
 		assert.notEqual(at.outline, "none");
 		await page.keyboard.press("Control+A");
 		await page.keyboard.type("KEYS");
-		await page.keyboard.press("Tab"); // the θ button
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.text, "Rename");
-		assert.notEqual(at.outline, "none");
+		// Enter in the name does what the Rename button does.
 		await page.keyboard.press("Enter");
 		await page.getByRole("status").filter({hasText: /^Renamed/}).waitFor();
 
-		// The download link is the last thing in the row, just before.
-		await page.keyboard.press("Shift+Tab");
+		await page.keyboard.press("Tab"); // the θ button
+		await page.keyboard.press("Tab");
 		at = await focused();
 		assert.equal(at.text, "Download KEYS.8xp");
 		assert.notEqual(at.outline, "none");
@@ -244,7 +487,7 @@ describe("using the page", () => {
 
 	test("on a phone-sized screen, nothing runs off the side", async (t) => {
 		const page = await session(t, {viewport: {width: 320, height: 640}});
-		await choose(page, [example], ["PHONE"]);
+		await choose(page, [example], ["A".repeat(40)]);
 		await renameall(page);
 		const widths = await page.evaluate(() => ({
 			page: document.documentElement.scrollWidth,
@@ -254,6 +497,41 @@ describe("using the page", () => {
 			`the page is ${widths.page} px wide in a ${widths.window} px window`);
 	});
 
+	test("every control at least 24 px high", async (t) => {
+		const page = await session(t);
+		await choose(page, files(t, {"DAMAGED.8xp": fs.readFileSync(example)
+			.subarray(0, 80)}), ["X"]);
+		await renameall(page);
+		const low = await page.evaluate(() =>
+			[...document.querySelectorAll("button, input, summary, a.download")]
+				.filter((e) => e.getClientRects().length > 0)
+				.map((e) => [e.outerHTML.slice(0, 60), e.getBoundingClientRect().height])
+				.filter(([, height]) => height < 24));
+		assert.deepEqual(low, []);
+	});
+
+	test("the live region tells each Rename's outcome, not each keystroke",
+		async (t) => {
+			const page = await session(t);
+			await page.evaluate(() => {
+				window.announced = [];
+				new MutationObserver(() => window.announced.push(
+					document.querySelector("[role=status]").textContent))
+					.observe(document.querySelector("[role=status]"),
+						{childList: true, characterData: true, subtree: true});
+			});
+			await choose(page, [example, example].map((f, i) =>
+				({name: `F${i}.8xp`, mimeType: "application/octet-stream",
+					buffer: fs.readFileSync(f)})), ["ONE", "TWO"]);
+			await rowof(page, "F0.8xp").getByRole("textbox").pressSequentially("XY");
+			await renameall(page);
+			assert.deepEqual(await page.evaluate(() => window.announced),
+				["Renamed 2 of 2."]);
+			const live = await page.evaluate(() =>
+				document.querySelectorAll("[aria-live]:not([role=status])").length);
+			assert.equal(live, 0);
+		});
+
 	test("says that files stay on the computer, and shows the program's help",
 		async (t) => {
 			const page = await session(t);
@@ -261,6 +539,40 @@ describe("using the page", () => {
 			const help = await page.locator("#help").textContent();
 			assert.match(help, /^zirada v1\.0 {2}- changes the internal names/);
 			assert.equal(help, spawnSync(console_).stdout.toString());
+		});
+
+	test("with scripts off, it says what it needs", async (t) => {
+		const context = await browser.newContext({javaScriptEnabled: false});
+		t.after(() => context.close());
+		const page = await context.newPage();
+		await page.goto(pathToFileURL(pagefile).href);
+		const text = await page.locator("body").innerText();
+		assert.match(text, /This page needs JavaScript to rename files/);
+		assert.doesNotMatch(text, /Starting/);
+	});
+
+	test("notes stay distinguishable in forced colours", async (t) => {
+		const page = await session(t, {forcedColors: "active"});
+		await choose(page, [example], ["1ABC"]);
+		const border = await rowof(page, example).locator(".note").evaluate((e) => {
+			const style = getComputedStyle(e);
+			return [style.borderLeftStyle, parseFloat(style.borderLeftWidth)];
+		});
+		assert.equal(border[0], "solid");
+		assert.ok(border[1] >= 3, `a border of ${border[1]} px`);
+	});
+
+	for (const scheme of ["light", "dark"])
+		test(`no WCAG 2.1 A or AA violation, ${scheme} colours`, async (t) => {
+			const page = await session(t, {colorScheme: scheme});
+			assert.deepEqual(await violations(page), [], "on opening");
+			const chosen = files(t, {"DAMAGED.8xp": fs.readFileSync(example)
+				.subarray(0, 80), "APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
+				Buffer.alloc(100)])});
+			await choose(page, [example, ...chosen], ["1ABC", "X", null]);
+			assert.deepEqual(await violations(page), [], "with files and notes");
+			await renameall(page);
+			assert.deepEqual(await violations(page), [], "after a rename");
 		});
 
 	test("a screenshot after renaming the example", async (t) => {

@@ -1,0 +1,128 @@
+// What the page asks of the module that knows files (src/inspect.h), as
+// functions it can call in the WebAssembly build. Each answers in JSON, in
+// memory the page frees.
+
+#include "inspect.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string
+quoted(const std::string& text)
+{
+	static const char hex[] = "0123456789abcdef";
+	std::string q = "\"";
+	for (unsigned char c : text) {
+		if (c == '"' || c == '\\')
+			q += {'\\', static_cast<char>(c)};
+		else if (c < 0x20)
+			q += {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+		else
+			q += static_cast<char>(c);
+	}
+	return q + '"';
+}
+
+std::string
+bytes(const unsigned char* p, std::size_t n)
+{
+	std::string list = "[";
+	for (std::size_t i = 0; i < n; i++)
+		list += (i > 0 ? "," : "") + std::to_string(p[i]);
+	return list + "]";
+}
+
+char*
+answer(const std::string& json)
+{
+	char* copy = static_cast<char*>(std::malloc(json.size() + 1));
+	if (copy != nullptr)
+		std::memcpy(copy, json.c_str(), json.size() + 1);
+	return copy;
+}
+
+const char*
+familyname(Family f)
+{
+	switch (f) {
+	case Family::variable:
+		return "variable";
+	case Family::flash:
+		return "flash";
+	case Family::othercalc:
+		return "othercalc";
+	default:
+		return "unknown";
+	}
+}
+
+const char*
+damagename(Damage d)
+{
+	switch (d) {
+	case Damage::tooshort:
+		return "tooshort";
+	case Damage::length:
+		return "length";
+	case Damage::entries:
+		return "entries";
+	case Damage::checksum:
+		return "checksum";
+	default:
+		return "none";
+	}
+}
+
+const char*
+fitname(Fit f)
+{
+	switch (f) {
+	case Fit::exact:
+		return "exact";
+	case Fit::loose:
+		return "loose";
+	case Fit::wrong:
+		return "wrong";
+	default:
+		return "fixed";
+	}
+}
+
+} // namespace
+
+extern "C" {
+
+// What the n bytes at file are: {family, what, damage, type, count, kind,
+// names, field, shown}.
+EMSCRIPTEN_KEEPALIVE char*
+zirada_inspect(const unsigned char* file, std::size_t n)
+{
+	Inspection found = inspect(file, n);
+	return answer(std::string("{") +
+	    "\"family\":" + quoted(familyname(found.family)) +
+	    ",\"what\":" + quoted(found.what) +
+	    ",\"damage\":" + quoted(damagename(found.damage)) +
+	    ",\"type\":" + std::to_string(found.type) +
+	    ",\"count\":" + std::to_string(found.count) +
+	    ",\"kind\":" + quoted(kindname(found.type)) +
+	    ",\"names\":" + quoted(namesof(found.type)) +
+	    ",\"field\":" + bytes(found.name, sizeof found.name) +
+	    ",\"shown\":" + quoted(shownname(found.type, found.name)) + "}");
+}
+
+// How name (UTF-8) fits a variable of type: {fit, field, shown}.
+EMSCRIPTEN_KEEPALIVE char*
+zirada_name(int type, const char* name)
+{
+	unsigned char field[8];
+	Fit fit = namefield(type, name, field);
+	return answer(std::string("{") + "\"fit\":" + quoted(fitname(fit)) +
+	    ",\"field\":" + bytes(field, sizeof field) +
+	    ",\"shown\":" + quoted(shownname(type, field)) + "}");
+}
+}
