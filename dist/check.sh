@@ -65,6 +65,11 @@ done
 	tr -d '\r' >zirada.exe.out)
 same zirada.exe
 
-# The site on a web server, visited in a browser.
+# The site on a web server, visited in a browser, with the page's test
+# tools (web/package-lock.json).
+if [ ! -d "$root/web/node_modules/playwright-core" ]; then
+	echo "SKIPPED: no web/node_modules (npm ci in web/), so the site is not visited in a browser"
+	exit 0
+fi
 ZIRADA_SITE="$site" ZIRADA="$work/zirada/bin/zirada" \
 	node --test "$root/web/test/site.test.mjs"
