@@ -158,7 +158,7 @@
 			count += ": only the first 8 are kept";
 		let note = "";
 		if (fit.fit === "fixed")
-			note = found.names.replace(/\.$/, ": its name cannot change.");
+			note = found.names + " They cannot be renamed.";
 		else if (fit.fit === "wrong")
 			note = typed === ""
 				? "An empty name: the name field would be 8 zero bytes."

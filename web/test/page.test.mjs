@@ -401,7 +401,7 @@ describe("knowing each file", () => {
 		const row = rowof(page, file);
 		assert.equal(await row.getByRole("textbox").inputValue(), "Window");
 		assert.equal(await row.locator(".note").textContent(),
-			"The window settings are always named Window: its name cannot change.");
+			"The window settings are always named Window. They cannot be renamed.");
 		await renameall(page);
 		assert.equal((await outcome(page, file)).written, null);
 		await row.getByRole("button", {name: "Rename anyway: WINDOW.8xw"}).click();
