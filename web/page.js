@@ -389,13 +389,15 @@
 		const renamable = chosen.length - counts.skipped;
 		let said = `Renamed ${counts.renamed} of ${renamable}`;
 		if (counts.held > 0)
-			said += `; ${counts.held} need Rename anyway`;
+			said += `; ${counts.held} ${counts.held === 1 ? "needs" : "need"} ` +
+				"Rename anyway";
 		if (counts.failed > 0)
 			said += `; ${counts.failed} failed, as shown below`;
 		said += ".";
-		if (counts.skipped > 0)
-			said += ` ${counts.skipped} ${counts.skipped === 1 ? "is" : "are"} ` +
-				"not TI-83 family variable files.";
+		if (counts.skipped === 1)
+			said += " 1 is not a TI-83 family variable file.";
+		else if (counts.skipped > 1)
+			said += ` ${counts.skipped} are not TI-83 family variable files.`;
 		status.textContent = said;
 	}
 

@@ -131,7 +131,7 @@ describe("renaming", () => {
 		await renameall(page);
 		assert.equal((await outcome(page, example)).written, null);
 		assert.equal(await page.getByRole("status").textContent(),
-			"Renamed 0 of 1; 1 need Rename anyway.");
+			"Renamed 0 of 1; 1 needs Rename anyway.");
 		await row.getByRole("button", {name: "Rename anyway: HELLO.8xp"}).click();
 		await row.getByRole("link").waitFor();
 		assertsame(await outcome(page, example), consolerename(example, ""));
