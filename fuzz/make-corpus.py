@@ -7,10 +7,11 @@ import struct
 import sys
 
 
-def program(signature, header_len, name, data):
-    """A TI-83 (header_len 11) or TI-83 Plus (13) program file."""
+def program(signature, header_len, name, data, type_=0x05):
+    """A TI-83 (header_len 11) or TI-83 Plus (13) file of one variable,
+    a program unless type_ says otherwise."""
     body = struct.pack('<H', len(data)) + data
-    entry = struct.pack('<HHB', header_len, len(body), 0x05) + name.ljust(8, b'\0')
+    entry = struct.pack('<HHB', header_len, len(body), type_) + name.ljust(8, b'\0')
     if header_len == 13:
         entry += b'\0\0'
     entry += struct.pack('<H', len(body)) + body
@@ -39,13 +40,8 @@ COPYWITHNAME = {
 }
 
 def token_file(type_, name):
-    """A variable file of one entry of type_ named name (8 bytes)."""
-    body = b'\x01\x00\x00'
-    entry = struct.pack('<HHB', 13, len(body), type_) + name.ljust(8, b'\0')
-    entry += b'\0\0' + struct.pack('<H', len(body)) + body
-    header = b'**TI83F*\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
-    header += struct.pack('<H', len(entry))
-    return header + entry + struct.pack('<H', sum(entry) % 65536)
+    """A TI-83 Plus file of one variable of type_ named name (8 bytes)."""
+    return program(b'**TI83F*', 13, name, b'\x00', type_)
 
 
 # A type byte, then a file and a typed name in one.

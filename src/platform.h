@@ -44,11 +44,26 @@ bool lookat(std::FILE* f, Fileinfo* info);
 // or link (see issource). A name that leads nowhere is no file.
 bool leadsto(const Filename& name, const Fileinfo& source);
 
-// Whether b is the file a is: the same volume and index; or, seen through
-// another mount (an overlay's merged view, a FUSE mirror, which report
-// another device), a regular file of the same index, size and time of
-// change to the nanosecond.
-bool issource(const Fileinfo& a, const Fileinfo& b);
+// Whether a and b are one file: the same volume and index.
+inline bool
+samefile(const Fileinfo& a, const Fileinfo& b)
+{
+	return a.identified && b.identified && a.volume == b.volume &&
+	    a.index == b.index;
+}
+
+// Whether b is the file a is: the same file; or, seen through another
+// mount (an overlay's merged view, a FUSE mirror, which report another
+// device), a regular file of the same index, size and time of change to
+// the nanosecond.
+inline bool
+issource(const Fileinfo& a, const Fileinfo& b)
+{
+	return samefile(a, b) ||
+	    (a.kind == Kind::regular && b.kind == Kind::regular &&
+	        a.index == b.index && a.size == b.size &&
+	        a.modified == b.modified);
+}
 
 // The file name opened for reading as a raw byte stream; null on failure.
 std::FILE* openinput(const Filename& name);

@@ -27,13 +27,6 @@ describe(const struct stat& st)
 	return info;
 }
 
-bool
-same(const struct stat& st, const Fileinfo& info)
-{
-	Fileinfo named = describe(st);
-	return named.volume == info.volume && named.index == info.index;
-}
-
 // A block device has no size in its status; its end tells it. The
 // position is put back for the stream above.
 std::int64_t
@@ -55,14 +48,15 @@ removewritten(const Filename& name, const Fileinfo& info, bool created)
 	struct stat st;
 	if (info.kind != Kind::regular)
 		return;
-	if (lstat(name.c_str(), &st) == 0 && same(st, info)) {
+	if (lstat(name.c_str(), &st) == 0 && samefile(describe(st), info)) {
 		unlink(name.c_str());
 		return;
 	}
 	if (!created)
 		return;
 	char* real = realpath(name.c_str(), nullptr);
-	if (real != nullptr && lstat(real, &st) == 0 && same(st, info))
+	if (real != nullptr && lstat(real, &st) == 0 &&
+	    samefile(describe(st), info))
 		unlink(real);
 	std::free(real);
 }
@@ -98,16 +92,6 @@ leadsto(const Filename& name, const Fileinfo& source)
 {
 	struct stat st;
 	return stat(name.c_str(), &st) == 0 && issource(source, describe(st));
-}
-
-bool
-issource(const Fileinfo& a, const Fileinfo& b)
-{
-	if (a.identified && b.identified && a.volume == b.volume &&
-	    a.index == b.index)
-		return true;
-	return a.kind == Kind::regular && b.kind == Kind::regular &&
-	    a.index == b.index && a.size == b.size && a.modified == b.modified;
 }
 
 std::FILE*
@@ -176,7 +160,7 @@ closeoutput(
 	// name still leads to it.
 	int fd = open(name.c_str(), O_WRONLY);
 	struct stat st;
-	if (fd >= 0 && fstat(fd, &st) == 0 && same(st, info) &&
+	if (fd >= 0 && fstat(fd, &st) == 0 && samefile(describe(st), info) &&
 	    S_ISREG(st.st_mode))
 		ftruncate(fd, 0);
 	if (fd >= 0)

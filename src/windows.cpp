@@ -66,13 +66,6 @@ describe(HANDLE h, Fileinfo* info)
 	return true;
 }
 
-bool
-same(const Fileinfo& a, const Fileinfo& b)
-{
-	return a.identified && b.identified && a.volume == b.volume &&
-	    a.index == b.index;
-}
-
 // The file name leads to, opened with access (0 needs no rights to the
 // file) and flags; FILE_FLAG_BACKUP_SEMANTICS lets a folder open too.
 HANDLE
@@ -92,7 +85,7 @@ removeif(const Filename& name, const Fileinfo& known, bool follow)
 	HANDLE h =
 	    openname(name, DELETE, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
 	Fileinfo named;
-	if (describe(h, &named) && same(named, known)) {
+	if (describe(h, &named) && samefile(named, known)) {
 		FILE_DISPOSITION_INFO gone{TRUE};
 		SetFileInformationByHandle(
 		    h, FileDispositionInfo, &gone, sizeof gone);
@@ -146,15 +139,6 @@ leadsto(const Filename& name, const Fileinfo& source)
 	if (h != INVALID_HANDLE_VALUE)
 		CloseHandle(h);
 	return alike;
-}
-
-bool
-issource(const Fileinfo& a, const Fileinfo& b)
-{
-	return same(a, b) ||
-	    (a.kind == Kind::regular && b.kind == Kind::regular &&
-	        a.index == b.index && a.size == b.size &&
-	        a.modified == b.modified);
 }
 
 std::FILE*
@@ -211,7 +195,7 @@ closeoutput(
 		// Emptied through name, if it still leads to the file.
 		HANDLE h = openname(name, GENERIC_WRITE, 0);
 		Fileinfo named;
-		if (describe(h, &named) && same(named, info))
+		if (describe(h, &named) && samefile(named, info))
 			SetEndOfFile(h);
 		if (h != INVALID_HANDLE_VALUE)
 			CloseHandle(h);
