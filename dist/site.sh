@@ -33,7 +33,7 @@ need cmake cmake
 need g++ g++
 need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64
 need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
-need arm-linux-gnueabihf-g++ g++-arm-linux-gnueabihf
+need arm-linux-gnueabi-g++ g++-arm-linux-gnueabi
 need emcmake emscripten
 need zip zip
 need git git
@@ -71,7 +71,7 @@ program linux -DZIRADA_STATIC=ON
 program aarch64 -DZIRADA_STATIC=ON \
 	--toolchain "$root/cmake/aarch64-linux-gnu.cmake"
 program armhf -DZIRADA_STATIC=ON \
-	--toolchain "$root/cmake/arm-linux-gnueabihf.cmake"
+	--toolchain "$root/cmake/arm-linux-gnueabi.cmake"
 program windows --toolchain "$root/cmake/mingw-w64.cmake"
 emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON >/dev/null
 cmake --build "$builds/web" >/dev/null

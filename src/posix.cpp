@@ -10,6 +10,22 @@
 
 namespace {
 
+// The modification time in nanoseconds. Linux and the BSDs name it
+// st_mtim, macOS st_mtimespec (the build finds which); a system with
+// neither gives whole seconds.
+std::int64_t
+modified(const struct stat& st)
+{
+#if defined(HAVE_STRUCT_STAT_ST_MTIM)
+	const struct timespec& t = st.st_mtim;
+#elif defined(HAVE_STRUCT_STAT_ST_MTIMESPEC)
+	const struct timespec& t = st.st_mtimespec;
+#else
+	const struct timespec t = {st.st_mtime, 0};
+#endif
+	return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 Fileinfo
 describe(const struct stat& st)
 {
@@ -21,9 +37,7 @@ describe(const struct stat& st)
 	info.identified = true;
 	info.volume = st.st_dev;
 	info.index = st.st_ino;
-	info.modified =
-	    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-	    st.st_mtim.tv_nsec;
+	info.modified = modified(st);
 	return info;
 }
 
