@@ -1,43 +1,137 @@
 #!/bin/bash
 # Checks the site that dist/site.sh wrote to OUT, part by part, where its
-# users run it: the checksums, what each package holds, each packaged
-# program renaming the example (the x86-64 one in an empty root, the ARM
-# ones under qemu-user, zirada.exe under wine), and the site served over
-# http to headless Chromium.
+# users meet it: the files a web server serves, the checksums in a folder
+# of downloads, the version in every name, what each archive and package
+# holds, lintian's verdict on the packages, the amd64 package installed
+# and removed with apt-get, and each program renaming the example: the
+# x86-64 one in an empty root, the ARM ones under qemu-user (the 32-bit one
+# on the Pi 1's processor too), zirada.exe under wine, the source's own
+# build; then the site served over http to headless Chromium.
 #   dist/check.sh OUT
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 site="$(cd "$1" && pwd)"
+lib="$site/lib"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 export WINEDEBUG="${WINEDEBUG:--all}"
-
-(cd "$site" && sha256sum -c --quiet SHA256SUMS)
-echo "checksums: as SHA256SUMS lists them"
-
-# The files an archive holds, against those it should hold.
-members() {
-	diff <(grep -v '/$' | sort) <(printf '%s\n' "$@" | sort)
+# A wine of its own unless given one, so as to leave the home folder alone.
+if [ -z "${WINEPREFIX:-}" ]; then
+	export WINEPREFIX="$work/wine"
+	trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+else
+	trap 'rm -rf "$work"' EXIT
+fi
+fail() {
+	echo "dist/check.sh: $*" >&2
+	exit 1
 }
-linux=(bin/zirada share/man/man1/zirada.1 share/doc/zirada/README.md
-	share/doc/zirada/LICENSE share/doc/zirada/zirada.html)
-for package in zirada zirada-aarch64 zirada-armhf; do
-	tar tzf "$site/lib/$package.tar.gz" | members "${linux[@]}"
-	mkdir "$work/$package"
-	tar xzf "$site/lib/$package.tar.gz" -C "$work/$package"
-	cmp "$work/$package/share/doc/zirada/zirada.html" "$site/index.html"
+
+# Readable by a web server, whatever the umask it was built under.
+modes="$(find "$site" \( -type d ! -perm 755 \) -o \( ! -type d ! -perm 644 \))"
+[ -z "$modes" ] || fail "not 755 for a folder, 644 for a file: $modes"
+echo "modes: folders 755, files 644"
+
+# The version, set once in the build; every name but the help text's two
+# addresses and the checksums carries it.
+v="$(sed -n 's/^project(zirada VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")"
+[ -n "$v" ] || fail "no project version in CMakeLists.txt"
+systems=(windows-x86_64 linux-x86_64 linux-aarch64 linux-armhf)
+files=(SHA256SUMS zirada.zip zirada.tar.gz "zirada-$v-src.tar.gz"
+	"zirada-$v-windows-x86_64.zip" "zirada-$v-linux-x86_64.tar.gz"
+	"zirada-$v-linux-aarch64.tar.gz" "zirada-$v-linux-armhf.tar.gz"
+	"zirada_$v-1_amd64.deb" "zirada_$v-1_arm64.deb" "zirada_$v-1_armhf.deb")
+diff <(ls -A "$lib") <(printf '%s\n' "${files[@]}" | sort) ||
+	fail "lib/ does not hold the files of zirada $v"
+diff <(ls -A "$site") <(printf '%s\n' index.html lib) || fail "the site holds other files"
+grep -q "<footer>" "$site/index.html" &&
+	sed -n '/<footer>/,/<\/footer>/p' "$site/index.html" |
+	grep -q "zirada $v, free software under the MIT licence" ||
+	fail "the page's footer does not give version $v and the licence"
+grep -qF "href=\"lib/zirada-$v-src.tar.gz\"" "$site/index.html" ||
+	fail "the page does not link to the source"
+cmp "$lib/zirada.zip" "$lib/zirada-$v-windows-x86_64.zip"
+cmp "$lib/zirada.tar.gz" "$lib/zirada-$v-linux-x86_64.tar.gz"
+echo "version: $v in every name, in the page's footer; zirada.zip and zirada.tar.gz are $v's"
+
+# The checksums inside lib/, and in a folder where a browser saved every
+# download side by side, or only one of them.
+(cd "$lib" && sha256sum -c --quiet SHA256SUMS)
+mkdir "$work/downloads" "$work/one"
+cp "$lib/"* "$work/downloads/"
+(cd "$work/downloads" && sha256sum -c --quiet SHA256SUMS)
+cp "$lib/SHA256SUMS" "$lib/zirada_$v-1_arm64.deb" "$work/one/"
+(cd "$work/one" && sha256sum -c --quiet --ignore-missing SHA256SUMS)
+echo "checksums: sha256sum -c passes in lib/ and in a flat folder of downloads"
+
+# The files an archive holds, against those it should hold: all in one
+# folder, which it also names.
+members() {
+	local top="$1"
+	shift
+	diff <(sort) <(printf '%s\n' "$top/" "$@" | sed "2,\$s|^|$top/|" | sort)
+}
+linux=(bin/ bin/zirada share/ share/man/ share/man/man1/ share/man/man1/zirada.1
+	README.md LICENSE CHANGELOG.md zirada.html)
+for system in "${systems[@]:1}"; do
+	top="zirada-$v-$system"
+	tar tzf "$lib/$top.tar.gz" | members "$top" "${linux[@]}" ||
+		fail "$top.tar.gz: not one folder $top/ with the program and its documents"
+	tar xzf "$lib/$top.tar.gz" -C "$work"
+	cmp "$work/$top/zirada.html" "$site/index.html"
+	grep -q "^# zirada" "$work/$top/README.md"
+	! grep -q "For contributors\|@PROJECT_VERSION@" "$work/$top/README.md" ||
+		fail "$top: not the README for users"
+	grep -q "^## $v" "$work/$top/CHANGELOG.md" || fail "$top: no $v in the changelog"
+	grep -q "^\.TH ZIRADA 1 .* \"zirada $v\"" "$work/$top/share/man/man1/zirada.1" ||
+		fail "$top: the manual page is not $v's"
 done
-unzip -Z1 "$site/lib/zirada.zip" | members zirada.exe zirada.html README.md LICENSE
-unzip -q "$site/lib/zirada.zip" -d "$work/windows"
-cmp "$work/windows/zirada.html" "$site/index.html"
-echo "packages: each holds what it should, and the page as index.html is"
+top="zirada-$v-windows-x86_64"
+unzip -Z1 "$lib/$top.zip" | members "$top" zirada.exe zirada.html README.txt \
+	LICENSE.txt CHANGELOG.txt zirada.txt || fail "$top.zip: not one folder $top/"
+unzip -q "$lib/$top.zip" -d "$work"
+cmp "$work/$top/zirada.html" "$site/index.html"
+grep -q $'\r$' "$work/$top/README.txt" || fail "$top: README.txt has no CR LF line ends"
+top="zirada-$v"
+tar tzf "$lib/zirada-$v-src.tar.gz" | grep -v "^$top/" && fail "the source is not in one folder $top/"
+tar xzf "$lib/zirada-$v-src.tar.gz" -C "$work"
+echo "archives: each unpacks into one folder named for $v and its system"
+
+# The Debian packages: what they hold and what lintian says of them.
+deb=(./ ./usr/ ./usr/bin/ ./usr/bin/zirada ./usr/share/ ./usr/share/doc/
+	./usr/share/doc/zirada/ ./usr/share/doc/zirada/README.md
+	./usr/share/doc/zirada/changelog.Debian.gz ./usr/share/doc/zirada/changelog.gz
+	./usr/share/doc/zirada/copyright ./usr/share/doc/zirada/zirada.html
+	./usr/share/lintian/ ./usr/share/lintian/overrides/
+	./usr/share/lintian/overrides/zirada ./usr/share/man/ ./usr/share/man/man1/
+	./usr/share/man/man1/zirada.1.gz)
+for arch in amd64 arm64 armhf; do
+	package="$lib/zirada_$v-1_$arch.deb"
+	[ "$(dpkg-deb -f "$package" Package Version Architecture)" = \
+		"$(printf 'Package: zirada\nVersion: %s-1\nArchitecture: %s' "$v" "$arch")" ] ||
+		fail "$package: not zirada $v-1 for $arch"
+	diff <(dpkg-deb --fsys-tarfile "$package" | tar t | sort) \
+		<(printf '%s\n' "${deb[@]}" | sort) || fail "$package: other files"
+	dpkg-deb -x "$package" "$work/deb-$arch"
+	zcat "$work/deb-$arch/usr/share/doc/zirada/changelog.gz" |
+		cmp - "$work/zirada-$v-linux-x86_64/CHANGELOG.md"
+	grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+		"$work/deb-$arch/usr/share/doc/zirada/copyright"
+done
+if command -v lintian >/dev/null; then
+	# No error and no warning. What it overrides, each with the reason
+	# beside it, is in dist/lintian-overrides.
+	lintian --pedantic "$lib/"*.deb 2>&1 | grep -v "running with root privileges" >"$work/lintian" || true
+	[ ! -s "$work/lintian" ] || { cat "$work/lintian" >&2; fail "lintian's findings"; }
+	echo "packages: as Debian has them; lintian reports no error and no warning"
+else
+	echo "SKIPPED: no lintian (Debian package lintian), so the packages are not linted"
+fi
 
 # What the rename of the example to WORLD prints, and its last line.
 cp "$root/examples/HELLO.8xp" "$work/"
 want="Checksum: 0x1f 0x6 1567"
 same() {
-	tail -n 1 "$work/$1.out" | grep -qx "$want" ||
-		{ echo "$1: not the rename of the example" >&2; exit 1; }
+	tail -n 1 "$work/$1.out" | grep -qx "$want" || fail "$1: not the rename of the example"
 	cmp "$work/$1.out" "$work/zirada.out"
 	cmp "$work/$1.8xp" "$work/zirada.8xp"
 	echo "$1: renames as it should"
@@ -45,25 +139,76 @@ same() {
 
 # The x86-64 program in a root that holds nothing else: no C library, no
 # loader.
+linux64="$work/zirada-$v-linux-x86_64"
 if [ "$(id -u)" = 0 ]; then
-	cp "$work/HELLO.8xp" "$work/zirada/"
-	chroot "$work/zirada" /bin/zirada /HELLO.8xp /WORLD.8xp WORLD >"$work/zirada.out"
-	mv "$work/zirada/WORLD.8xp" "$work/zirada.8xp"
-	echo "zirada.tar.gz: runs in an empty root"
+	cp "$work/HELLO.8xp" "$linux64/"
+	chroot "$linux64" /bin/zirada /HELLO.8xp /WORLD.8xp WORLD >"$work/zirada.out"
+	mv "$linux64/WORLD.8xp" "$work/zirada.8xp"
+	rm "$linux64/HELLO.8xp"
+	echo "the x86-64 program: runs in an empty root"
 else
-	echo "SKIPPED: not root, so zirada.tar.gz is not tried in an empty root"
-	"$work/zirada/bin/zirada" "$work/HELLO.8xp" "$work/zirada.8xp" WORLD >"$work/zirada.out"
+	echo "SKIPPED: not root, so the x86-64 program is not tried in an empty root"
+	"$linux64/bin/zirada" "$work/HELLO.8xp" "$work/zirada.8xp" WORLD >"$work/zirada.out"
 fi
 same zirada
-for arch in aarch64:qemu-aarch64-static armhf:qemu-arm-static; do
-	package="zirada-${arch%%:*}"
-	"${arch#*:}" "$work/$package/bin/zirada" "$work/HELLO.8xp" \
-		"$work/$package.8xp" WORLD >"$work/$package.out"
-	same "$package"
+# Without arguments it prints the help text, and exits with status 1.
+help="$("$linux64/bin/zirada")" && fail "the help text with status 0"
+[[ "${help%%$'\n'*}" == "zirada v$v "* ]] ||
+	fail "the help text's first line does not give version $v"
+# Each ARM program from its archive and from its package under qemu-user,
+# and the 32-bit one on every Pi's processor: the Pi 1 and Zero's (ARMv6),
+# the Pi 2's (ARMv7), and the emulator's newest, as on a Pi 3 to 5 (ARMv8).
+emulate() {
+	local name="$1" program="$2"
+	shift 2
+	"$@" "$work/$program" "$work/HELLO.8xp" "$work/$name.8xp" WORLD >"$work/$name.out"
+	same "$name"
+}
+for from in "zirada-$v-linux-aarch64/bin/zirada:tar.gz" deb-arm64/usr/bin/zirada:deb; do
+	emulate "aarch64.${from#*:}" "${from%%:*}" qemu-aarch64-static
 done
-(cd "$work" && wine windows/zirada.exe HELLO.8xp zirada.exe.8xp WORLD |
+for from in "zirada-$v-linux-armhf/bin/zirada:tar.gz" deb-armhf/usr/bin/zirada:deb; do
+	for cpu in arm1176 cortex-a7 max; do
+		emulate "armhf.${from#*:}.$cpu" "${from%%:*}" qemu-arm-static -cpu "$cpu"
+	done
+done
+emulate x86_64.deb deb-amd64/usr/bin/zirada
+(cd "$work" && wine "zirada-$v-windows-x86_64/zirada.exe" HELLO.8xp zirada.exe.8xp WORLD |
 	tr -d '\r' >zirada.exe.out)
 same zirada.exe
+
+# The source tarball builds the program, with nothing but itself.
+cmake -S "$work/zirada-$v" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$work/source-build" -j "$(nproc)" >/dev/null
+"$work/source-build/zirada" "$work/HELLO.8xp" "$work/source.8xp" WORLD >"$work/source.out"
+same source
+
+# The amd64 package installed as its users install it, used, and removed.
+if [ "$(id -u)" != 0 ]; then
+	echo "SKIPPED: not root, so the amd64 package is not installed"
+elif dpkg-query -W zirada >/dev/null 2>&1; then
+	echo "SKIPPED: zirada is installed already, so its package is not tried"
+else
+	apt="apt-get -y -q -o DPkg::Lock::Timeout=600"
+	$apt install "$lib/zirada_$v-1_amd64.deb" >"$work/install.log" 2>&1 ||
+		{ cat "$work/install.log" >&2; fail "apt-get could not install the amd64 package"; }
+	[ "$(command -v zirada)" = /usr/bin/zirada ] || fail "zirada is not /usr/bin/zirada"
+	(cd "$work" && zirada HELLO.8xp apt.8xp WORLD >apt.out)
+	same apt
+	if ! command -v man >/dev/null; then
+		echo "SKIPPED: no man (Debian package man-db), so man -w is not tried"
+	elif grep -Eqs '^path-exclude[= ]/usr/share/man' /etc/dpkg/dpkg.cfg.d/*; then
+		echo "SKIPPED: this system's dpkg leaves out manual pages, so man -w is not tried"
+	else
+		[ "$(man -w zirada)" = /usr/share/man/man1/zirada.1.gz ] ||
+			fail "man does not find zirada's manual page"
+	fi
+	$apt purge zirada >"$work/purge.log" 2>&1 ||
+		{ cat "$work/purge.log" >&2; fail "apt-get could not remove zirada"; }
+	! dpkg-query -W zirada >/dev/null 2>&1 && [ ! -e /usr/bin/zirada ] ||
+		fail "zirada is still installed"
+	echo "zirada_$v-1_amd64.deb: installed with apt-get, run, found by man, removed"
+fi
 
 # The site on a web server, visited in a browser, with the page's test
 # tools (web/package-lock.json).
@@ -71,5 +216,5 @@ if [ ! -d "$root/web/node_modules/playwright-core" ]; then
 	echo "SKIPPED: no web/node_modules (npm ci in web/), so the site is not visited in a browser"
 	exit 0
 fi
-ZIRADA_SITE="$site" ZIRADA="$work/zirada/bin/zirada" \
+ZIRADA_SITE="$site" ZIRADA="$linux64/bin/zirada" \
 	node --test "$root/web/test/site.test.mjs"

@@ -2,9 +2,9 @@
 # Builds the site twice, from two clones of this checkout's commit in
 # folders apart (their paths with spaces), at different times, under
 # different umasks and time zones, and checks that both sites are the same
-# bytes.
+# bytes with the same modes.
 #   dist/reproducible.sh [OUT]
-# OUT, if given, receives the first site.
+# OUT, if given, receives the second site, the one built under umask 077.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
@@ -23,14 +23,20 @@ build "first one" 022 UTC
 sleep 2
 build "second, elsewhere" 077 Pacific/Kiritimati
 
-if ! diff -r "$work/first one/site" "$work/second, elsewhere/site"; then
+first="$work/first one/site"
+second="$work/second, elsewhere/site"
+modes() {
+	(cd "$1" && find . -printf '%M %P\n' | sort)
+}
+if ! diff -r "$first" "$second" || ! diff <(modes "$first") <(modes "$second"); then
 	echo "dist/reproducible.sh: the two sites differ" >&2
 	exit 1
 fi
-(cd "$work/first one/site" && sha256sum -c --quiet SHA256SUMS)
+(cd "$first/lib" && sha256sum -c --quiet SHA256SUMS)
 echo "dist/reproducible.sh: both builds gave the same bytes:"
-(cd "$work/first one/site" && find . -type f -printf '%P %s\n' | sort)
+(cd "$first" && find . -type f -printf '%P %s\n' | sort |
+	awk '{ printf "%-36s %8d\n", $1, $2 }')
 if [ $# -gt 0 ]; then
 	mkdir -p "$1"
-	cp -pR "$work/first one/site/." "$1"
+	cp -pR "$second/." "$1"
 fi

@@ -1,19 +1,25 @@
 #!/bin/bash
-# Builds the download site that the help text names, from the checkout this
-# script stands in, and writes it to OUT:
+# Builds the download site of the release that the checkout this script
+# stands in holds, and writes it to OUT:
 #   dist/site.sh OUT
 #
-#   index.html                  the browser page
-#   lib/zirada.zip              Windows x86-64: zirada.exe, the page, README, licence
-#   lib/zirada.tar.gz           Linux x86-64: bin/, share/man/, share/doc/zirada/
-#   lib/zirada-aarch64.tar.gz   the same for 64-bit ARM Linux
-#   lib/zirada-armhf.tar.gz     the same for 32-bit ARM Linux
-#   SHA256SUMS                  their checksums, for sha256sum -c
+#   index.html                                the browser page
+#   lib/zirada-V-windows-x86_64.zip           Windows x86-64
+#   lib/zirada-V-linux-x86_64.tar.gz          Linux x86-64
+#   lib/zirada-V-linux-aarch64.tar.gz         64-bit ARM Linux
+#   lib/zirada-V-linux-armhf.tar.gz           32-bit ARM Linux, ARMv6 on
+#   lib/zirada_V-1_amd64.deb, _arm64.deb, _armhf.deb   the same for apt
+#   lib/zirada-V-src.tar.gz                   the source, from the commit
+#   lib/zirada.zip, lib/zirada.tar.gz         the help text's addresses: the
+#                                             Windows and Linux x86-64 ones
+#   lib/SHA256SUMS                            every file of lib/ by its name
 #
-# The builds are made in build-dist/ beside the sources. The same commit
-# gives the same bytes, wherever and whenever it is built: the only time
-# written is the commit's, and the archives hold no owner, no umask and no
-# build folder. It downloads and installs nothing.
+# V is the version, the build's project version. Each archive unpacks into
+# one folder, zirada-V-SYSTEM/. The builds are made in build-dist/ beside
+# the sources. The same commit gives the same bytes, wherever and whenever
+# it is built, under any umask: the only time written is the commit's, and
+# the packages hold no owner, no umask and no build folder. It downloads
+# and installs nothing.
 set -euo pipefail
 export LC_ALL=C TZ=UTC
 
@@ -38,6 +44,8 @@ need emcmake emscripten
 need zip zip
 need git git
 need readelf binutils
+need mandoc mandoc
+need dpkg-deb dpkg
 [ -f "/usr/lib/$(gcc -dumpmachine 2>/dev/null)/libc.a" ] ||
 	missing+=("a static C library (Debian package libc6-dev)")
 if [ ${#missing[@]} -gt 0 ]; then
@@ -56,6 +64,7 @@ builds="$root/build-dist"
 stage="$builds/stage"
 rm -rf "$stage"
 mkdir -p "$stage/site/lib"
+lib="$stage/site/lib"
 
 # One build of the program, installed stripped into $stage/$1.
 program() {
@@ -76,6 +85,7 @@ program windows --toolchain "$root/cmake/mingw-w64.cmake"
 emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON >/dev/null
 cmake --build "$builds/web" >/dev/null
 page="$builds/web/zirada.html"
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$builds/linux/CMakeCache.txt")"
 
 # Each Linux program must start on any kernel of its machine.
 for build in linux:X86-64 aarch64:AArch64 armhf:ARM; do
@@ -88,37 +98,130 @@ normalize() {
 	chmod -R u+rw,go-w,a+rX "$1"
 	find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
-
-# A Linux package: the installation with the page among its documents.
+# Sorted entries, owned by root, of the commit's time.
 tarball() {
-	cp "$page" "$stage/$1/share/doc/zirada/zirada.html"
-	normalize "$stage/$1"
-	tar -C "$stage/$1" --sort=name --format=gnu --owner=0 --group=0 \
-		--numeric-owner --mtime="@$SOURCE_DATE_EPOCH" -cf - bin share |
-		gzip -9n >"$stage/site/lib/$2"
+	tar -C "$1" --sort=name --format=gnu --owner=0 --group=0 \
+		--numeric-owner --mtime="@$SOURCE_DATE_EPOCH" -cf - "$2" |
+		gzip -9n
 }
-tarball linux zirada.tar.gz
-tarball aarch64 zirada-aarch64.tar.gz
-tarball armhf zirada-armhf.tar.gz
 
-# The Windows package: one folder's files, side by side. zip writes local
-# times, which TZ=UTC makes the same everywhere; -X leaves out owners.
-cp "$page" "$stage/windows/zirada.html"
-normalize "$stage/windows"
-(cd "$stage/windows" &&
-	zip -q -X -9 "$stage/site/lib/zirada.zip" LICENSE README.md zirada.exe \
-		zirada.html)
+# A Linux archive: one folder with the program and its manual page where
+# a PATH entry's man finds it, and the documents on top.
+archive() {
+	local from="$stage/$1" top="zirada-$version-linux-$2"
+	local dir="$stage/archive/$top"
+	mkdir -p "$dir/share/man/man1"
+	cp -R "$from/bin" "$dir/"
+	cp "$from/share/man/man1/zirada.1" "$dir/share/man/man1/"
+	cp "$from/share/doc/zirada/"* "$page" "$dir/"
+	normalize "$dir"
+	tarball "$stage/archive" "$top" >"$lib/$top.tar.gz"
+}
+archive linux x86_64
+archive aarch64 aarch64
+archive armhf armhf
+
+# The Windows archive: one folder's files side by side, the texts with
+# Windows' line ends and the manual page as text. zip writes local times,
+# which TZ=UTC makes the same everywhere; -X leaves out owners.
+top="zirada-$version-windows-x86_64"
+dir="$stage/archive/$top"
+mkdir -p "$dir"
+cp "$stage/windows/zirada.exe" "$page" "$dir/"
+crlf() { sed 's/$/\r/' "$1" >"$dir/$2"; }
+crlf "$stage/windows/README.md" README.txt
+crlf "$stage/windows/LICENSE" LICENSE.txt
+crlf "$stage/windows/CHANGELOG.md" CHANGELOG.txt
+mandoc -T ascii -O width=78 "$root/man/zirada.1" | sed 's/.\x08//g' >"$stage/zirada.txt"
+crlf "$stage/zirada.txt" zirada.txt
+normalize "$dir"
+(cd "$stage/archive" && zip -q -X -9 -r "$lib/$top.zip" "$top")
+
+# A Debian package of the same program: the files where Debian puts them,
+# with the copyright in Debian's machine-readable form.
+copyright() {
+	local holder
+	holder="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE")"
+	cat <<-EOF
+		Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+		Upstream-Name: zirada
+		Source: https://zirada.example.org/lib/zirada-$version-src.tar.gz
+
+		Files: *
+		Copyright: $holder
+		License: Expat
+	EOF
+	# The licence's text after its copyright line, as a field's lines.
+	sed '1,/^Copyright/d' "$root/LICENSE" | sed '1{/^$/d}; s/^$/./; s/^/ /'
+}
+changelog() {
+	cat <<-EOF
+		zirada ($version-1) unstable; urgency=medium
+
+		  * zirada $version: see changelog.gz for what it brings.
+
+		 -- zirada developers <release@zirada.example.org>  $(date -R -d "@$SOURCE_DATE_EPOCH")
+	EOF
+}
+deb() {
+	local from="$stage/$1" arch="$2" dir="$stage/deb/$2"
+	local doc="$dir/usr/share/doc/zirada"
+	mkdir -p "$dir/DEBIAN" "$dir/usr/bin" "$dir/usr/share/man/man1" "$doc" \
+		"$dir/usr/share/lintian/overrides"
+	cp "$from/bin/zirada" "$dir/usr/bin/"
+	gzip -9n <"$from/share/man/man1/zirada.1" >"$dir/usr/share/man/man1/zirada.1.gz"
+	copyright >"$doc/copyright"
+	gzip -9n <"$from/share/doc/zirada/CHANGELOG.md" >"$doc/changelog.gz"
+	changelog | gzip -9n >"$doc/changelog.Debian.gz"
+	cp "$from/share/doc/zirada/README.md" "$page" "$doc/"
+	cp "$root/dist/lintian-overrides" "$dir/usr/share/lintian/overrides/zirada"
+	local size
+	size="$(find "$dir/usr" -type f -printf '%s\n' |
+		awk '{ k += int(($1 + 1023) / 1024) } END { print k }')"
+	cat >"$dir/DEBIAN/control" <<-EOF
+		Package: zirada
+		Version: $version-1
+		Architecture: $arch
+		Maintainer: zirada developers <release@zirada.example.org>
+		Installed-Size: $size
+		Section: utils
+		Priority: optional
+		Homepage: https://zirada.example.org/
+		Description: change the internal name of TI-83 and TI-83 Plus program files
+		 zirada writes a copy of a TI-83 or TI-83 Plus variable file, such as
+		 a .8xp or .83p program, that carries a new internal name, the 8-byte
+		 name that the calculator shows, and the 16-bit checksum that
+		 calculators and link software check. Every other byte is copied
+		 unchanged.
+		 .
+		 The package also holds zirada.html, the same program as a web page
+		 that works offline in any browser.
+	EOF
+	(cd "$dir" && find usr -type f | sort | xargs md5sum) >"$dir/DEBIAN/md5sums"
+	normalize "$dir"
+	dpkg-deb --root-owner-group -Zxz -z9 --threads-max=1 \
+		--build "$dir" "$lib/zirada_${version}-1_$arch.deb" >/dev/null
+}
+deb linux amd64
+deb aarch64 arm64
+deb armhf armhf
+
+# The source of the release, as the commit holds it.
+git -C "$root" archive --format=tar --prefix="zirada-$version/" HEAD |
+	gzip -9n >"$lib/zirada-$version-src.tar.gz"
+
+# The addresses that the help text names.
+cp "$lib/zirada-$version-windows-x86_64.zip" "$lib/zirada.zip"
+cp "$lib/zirada-$version-linux-x86_64.tar.gz" "$lib/zirada.tar.gz"
 
 cp "$page" "$stage/site/index.html"
-(cd "$stage/site" &&
-	sha256sum index.html lib/zirada.zip lib/zirada.tar.gz \
-		lib/zirada-aarch64.tar.gz lib/zirada-armhf.tar.gz >SHA256SUMS)
+(cd "$lib" && sha256sum -- * >SHA256SUMS)
 normalize "$stage/site"
 
-# Only now is OUT written: its own files replaced, nothing else touched.
+# Only now is OUT written: its own files replaced, nothing else touched,
+# its folders readable by a web server whatever the umask.
 mkdir -p "$out/lib"
-for file in index.html SHA256SUMS lib/zirada.zip lib/zirada.tar.gz \
-	lib/zirada-aarch64.tar.gz lib/zirada-armhf.tar.gz; do
-	cp -p "$stage/site/$file" "$out/$file"
-done
-echo "dist/site.sh: the site is in $out"
+chmod 755 "$out" "$out/lib"
+cp -p "$stage/site/index.html" "$out/"
+cp -p "$lib/"* "$out/lib/"
+echo "dist/site.sh: the site of zirada $version is in $out"

@@ -1,7 +1,7 @@
 // The download site that dist/site.sh writes, served over http on the
 // loopback as a web host would, and visited as a person would: the front
-// page renames a real file as the console program does, and every package
-// link gives the file that SHA256SUMS lists. Nothing may be requested from
+// page renames a real file as the console program does, and every link to
+// lib/ gives the file that lib/SHA256SUMS lists. Nothing may be requested from
 // anywhere else, and the console must show no error. Skipped unless
 // ZIRADA_SITE names the site's folder.
 import assert from "node:assert/strict";
@@ -66,24 +66,35 @@ test("the site, served over http", {skip: !site && "ZIRADA_SITE is not set"},
 		assert.equal(got.out, want.out);
 		assert.deepEqual(got.written, want.written);
 
-		const sums = new Map(fs.readFileSync(path.join(site, "SHA256SUMS"), "utf8")
+		// Every file of lib/ by its bare name, as a browser saves it.
+		const lib = path.join(site, "lib");
+		const sums = new Map(fs.readFileSync(path.join(lib, "SHA256SUMS"), "utf8")
 			.trim().split("\n").map((line) => line.split(/ +/).reverse()));
-		const packages = ["lib/zirada.zip", "lib/zirada.tar.gz",
-			"lib/zirada-aarch64.tar.gz", "lib/zirada-armhf.tar.gz"];
-		for (const file of packages) {
+		assert.deepEqual([...sums.keys()].sort(),
+			fs.readdirSync(lib).filter((file) => file !== "SHA256SUMS").sort());
+		// The page links to each release file; the help text's two
+		// addresses are copies of two of them.
+		const links = await page.locator('a[href^="lib/"]').evaluateAll(
+			(all) => all.map((link) => link.getAttribute("href")));
+		assert.deepEqual(links.filter((href) => href !== "lib/SHA256SUMS").sort(),
+			[...sums.keys()].filter((file) => !/^zirada\.(zip|tar\.gz)$/.test(file))
+				.map((file) => "lib/" + file).sort());
+		for (const file of links) {
 			const link = page.locator(`a[href="${file}"]`);
 			// Said beside the link: which system the package is for.
-			assert.match(await link.locator("xpath=..").textContent(),
-				/: (Windows|Linux)/);
+			if (/\.(zip|tar\.gz|deb)$/.test(file) && !file.endsWith("-src.tar.gz"))
+				assert.match(await link.locator("xpath=..").textContent(),
+					/Windows|Linux|Debian/);
 			const [download] = await Promise.all([
 				page.waitForEvent("download"),
 				link.click(),
 			]);
 			const bytes = fs.readFileSync(await download.path());
-			assert.equal(crypto.createHash("sha256").update(bytes).digest("hex"),
-				sums.get(file), `${file} as downloaded`);
+			const name = file.slice("lib/".length);
+			if (name !== "SHA256SUMS")
+				assert.equal(crypto.createHash("sha256").update(bytes).digest("hex"),
+					sums.get(name), `${file} as downloaded`);
 		}
-		assert.ok(sums.has("index.html"));
 
 		const outside = requests.filter((url) => !url.startsWith(origin + "/") &&
 			!url.startsWith("blob:") && !url.startsWith("data:"));
