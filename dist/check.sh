@@ -17,7 +17,7 @@ export WINEDEBUG="${WINEDEBUG:--all}"
 # A wine of its own unless given one, so as to leave the home folder alone.
 if [ -z "${WINEPREFIX:-}" ]; then
 	export WINEPREFIX="$work/wine"
-	trap 'wineserver -k 2>/dev/null; rm -rf "$work"' EXIT
+	trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 else
 	trap 'rm -rf "$work"' EXIT
 fi
