@@ -91,6 +91,8 @@ unzip -Z1 "$lib/$top.zip" | members "$top" zirada.exe zirada.html README.txt \
 unzip -q "$lib/$top.zip" -d "$work"
 cmp "$work/$top/zirada.html" "$site/index.html"
 grep -q $'\r$' "$work/$top/README.txt" || fail "$top: README.txt has no CR LF line ends"
+grep -q "zirada $v" "$work/$top/zirada.txt" && ! grep -q $'\b' "$work/$top/zirada.txt" ||
+	fail "$top: zirada.txt is not the manual page of $v as plain text"
 top="zirada-$v"
 tar tzf "$lib/zirada-$v-src.tar.gz" | grep -v "^$top/" && fail "the source is not in one folder $top/"
 tar xzf "$lib/zirada-$v-src.tar.gz" -C "$work"

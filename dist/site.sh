@@ -85,7 +85,9 @@ program windows --toolchain "$root/cmake/mingw-w64.cmake"
 emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON >/dev/null
 cmake --build "$builds/web" >/dev/null
 page="$builds/web/zirada.html"
+# The version, as the build has it from CMakeLists.txt's project().
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$builds/linux/CMakeCache.txt")"
+[ -n "$version" ] || { echo "dist/site.sh: the build gives no version" >&2; exit 1; }
 
 # Each Linux program must start on any kernel of its machine.
 for build in linux:X86-64 aarch64:AArch64 armhf:ARM; do
@@ -132,7 +134,9 @@ crlf() { sed 's/$/\r/' "$1" >"$dir/$2"; }
 crlf "$stage/windows/README.md" README.txt
 crlf "$stage/windows/LICENSE" LICENSE.txt
 crlf "$stage/windows/CHANGELOG.md" CHANGELOG.txt
-mandoc -T ascii -O width=78 "$root/man/zirada.1" | sed 's/.\x08//g' >"$stage/zirada.txt"
+# Its bold and underlining are overstrikes, which a text editor shows.
+mandoc -T utf8 -O width=78 "$root/man/zirada.1" |
+	LC_ALL=C.UTF-8 sed 's/.\x08//g' >"$stage/zirada.txt"
 crlf "$stage/zirada.txt" zirada.txt
 normalize "$dir"
 (cd "$stage/archive" && zip -q -X -9 -r "$lib/$top.zip" "$top")
