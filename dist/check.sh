@@ -15,12 +15,24 @@ lib="$site/lib"
 work="$(mktemp -d)"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # A wine of its own unless given one, so as to leave the home folder alone.
+ownwine=""
 if [ -z "${WINEPREFIX:-}" ]; then
 	export WINEPREFIX="$work/wine"
-	trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
-else
-	trap 'rm -rf "$work"' EXIT
+	ownwine=1
 fi
+apt="apt-get -y -q -o DPkg::Lock::Timeout=600"
+installed=""
+# The machine as it was, however the checks end.
+cleanup() {
+	if [ -n "$installed" ]; then
+		$apt purge zirada >/dev/null 2>&1 || true
+	fi
+	if [ -n "$ownwine" ]; then
+		wineserver -k 2>/dev/null || true
+	fi
+	rm -rf "$work"
+}
+trap cleanup EXIT
 fail() {
 	echo "dist/check.sh: $*" >&2
 	exit 1
@@ -191,7 +203,7 @@ if [ "$(id -u)" != 0 ]; then
 elif dpkg-query -W zirada >/dev/null 2>&1; then
 	echo "SKIPPED: zirada is installed already, so its package is not tried"
 else
-	apt="apt-get -y -q -o DPkg::Lock::Timeout=600"
+	installed=1
 	$apt install "$lib/zirada_$v-1_amd64.deb" >"$work/install.log" 2>&1 ||
 		{ cat "$work/install.log" >&2; fail "apt-get could not install the amd64 package"; }
 	[ "$(command -v zirada)" = /usr/bin/zirada ] || fail "zirada is not /usr/bin/zirada"
@@ -207,6 +219,7 @@ else
 	fi
 	$apt purge zirada >"$work/purge.log" 2>&1 ||
 		{ cat "$work/purge.log" >&2; fail "apt-get could not remove zirada"; }
+	installed=""
 	! dpkg-query -W zirada >/dev/null 2>&1 && [ ! -e /usr/bin/zirada ] ||
 		fail "zirada is still installed"
 	echo "zirada_$v-1_amd64.deb: installed with apt-get, run, found by man, removed"
