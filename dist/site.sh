@@ -89,10 +89,13 @@ page="$builds/web/zirada.html"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$builds/linux/CMakeCache.txt")"
 [ -n "$version" ] || { echo "dist/site.sh: the build gives no version" >&2; exit 1; }
 
-# Each Linux program must start on any kernel of its machine.
+# Each Linux program must start on any kernel of its machine. Stripped as
+# Debian strips its programs: without the compilers' names either.
 for build in linux:X86-64 aarch64:AArch64 armhf:ARM; do
-	sh "$root/tests/static.sh" "$stage/${build%%:*}/bin/zirada" \
-		"${build#*:}" >/dev/null
+	name="${build%%:*}"
+	"$(sed -n 's/^CMAKE_OBJCOPY:FILEPATH=//p' "$builds/$name/CMakeCache.txt")" \
+		--remove-section=.comment "$stage/$name/bin/zirada"
+	sh "$root/tests/static.sh" "$stage/$name/bin/zirada" "${build#*:}" >/dev/null
 done
 
 # Modes that do not follow the umask, and the commit's time.
