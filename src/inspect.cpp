@@ -65,13 +65,14 @@ flashkind(const unsigned char* bytes, std::size_t n)
 
 // Walks the entries of the data section, [from, to): header length (11,
 // or 13 with version and flag), data length, type, name, the data length
-// again, and the data. Counts those read whole; false unless they fill it
+// again, and the data. Lists those read whole; false unless they fill it
 // exactly.
 bool
-walk(const unsigned char* bytes, std::size_t from, std::size_t to, int* count)
+walk(const unsigned char* bytes, std::size_t from, std::size_t to,
+    std::vector<Entry>* found)
 {
 	std::size_t at = from;
-	*count = 0;
+	found->clear();
 	while (at < to) {
 		if (to - at < 4)
 			return false;
@@ -83,8 +84,10 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to, int* count)
 		if (again + 2 > to || le16(bytes + again) != length ||
 		    to - (again + 2) < length)
 			return false;
-		at = again + 2 + length;
-		++*count;
+		Entry entry{at, again + 2 + length - at, bytes[at + 4], {}};
+		std::memcpy(entry.name, bytes + at + 5, namelen);
+		found->push_back(entry);
+		at += entry.size;
 	}
 	return true;
 }
@@ -304,16 +307,27 @@ inspect(const unsigned char* bytes, std::size_t n)
 		found.damage = Damage::tooshort;
 		return found;
 	}
-	std::size_t end = n - sumlen;
-	bool walked = walk(bytes, dataat, end, &found.count);
+	std::vector<Entry> walked;
+	bool whole = walk(bytes, dataat, n - sumlen, &walked);
+	found.count = static_cast<int>(walked.size());
 	if (n < nameat + namelen)
 		found.damage = Damage::tooshort;
 	else if (le16(bytes + datalenat) != n - dataat - sumlen)
 		found.damage = Damage::length;
-	else if (!walked)
+	else if (!whole)
 		found.damage = Damage::entries;
 	else if (!summed(bytes, n))
 		found.damage = Damage::checksum;
+	return found;
+}
+
+std::vector<Entry>
+entries(const unsigned char* bytes, std::size_t n)
+{
+	std::vector<Entry> found;
+	Inspection file = inspect(bytes, n);
+	if (file.family == Family::variable && file.damage == Damage::none)
+		walk(bytes, dataat, n - sumlen, &found);
 	return found;
 }
 

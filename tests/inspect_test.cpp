@@ -136,19 +136,7 @@ TEST(Inspect, Damage)
 	// Both entries in one data section, with its length and sum.
 	std::string entries =
 	    one.substr(55, one.size() - 57) + two.substr(55, two.size() - 57);
-	auto filed = [&](const std::string& data, int length) {
-		unsigned sum = 0;
-		for (unsigned char c : data)
-			sum += c;
-		std::string f = one.substr(0, 53);
-		f += static_cast<char>(length & 0xFF);
-		f += static_cast<char>(length >> 8 & 0xFF);
-		f += data;
-		f += static_cast<char>(sum & 0xFF);
-		f += static_cast<char>(sum >> 8 & 0xFF);
-		return f;
-	};
-	std::string group = filed(entries, static_cast<int>(entries.size()));
+	std::string group = filed(one, entries);
 	std::string flipped = group;
 	flipped[80] ^= 0x04;
 	std::string past = entries;
@@ -166,12 +154,12 @@ TEST(Inspect, Damage)
 	    {"one bit flipped", flipped, Damage::checksum, 2},
 	    {"cut short", group.substr(0, group.size() - 10), Damage::length,
 	        1},
-	    {"length field wrong", filed(entries, 5), Damage::length, 2},
-	    {"an entry running past the next",
-	        filed(past, static_cast<int>(past.size())), Damage::entries, 1},
-	    {"a header of 12 bytes",
-	        filed(header, static_cast<int>(header.size())), Damage::entries,
-	        0},
+	    {"length field wrong",
+	        group.substr(0, 53) + '\x05' + group.substr(54), Damage::length,
+	        2},
+	    {"an entry running past the next", filed(one, past),
+	        Damage::entries, 1},
+	    {"a header of 12 bytes", filed(one, header), Damage::entries, 0},
 	    {"no room for a name", group.substr(0, 60), Damage::tooshort, 0},
 	    {"no data section", group.substr(0, 56), Damage::tooshort, 0},
 	};
