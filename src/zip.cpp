@@ -25,17 +25,24 @@ constexpr std::size_t localsize = 30;
 constexpr std::size_t centralsize = 46;
 constexpr std::size_t endsize = 22;
 
-constexpr std::array<std::uint32_t, 256>
-crctable()
+// CRC-32 eight bytes at a time: t[k][b] is the CRC of byte b followed
+// by k zero bytes, so that eight lookups stand for eight rounds.
+using Crctables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+constexpr Crctables
+crctables()
 {
-	std::array<std::uint32_t, 256> table{};
+	Crctables t{};
 	for (std::uint32_t i = 0; i < 256; i++) {
 		std::uint32_t c = i;
 		for (int k = 0; k < 8; k++)
 			c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-		table[i] = c;
+		t[0][i] = c;
 	}
-	return table;
+	for (std::size_t k = 1; k < 8; k++)
+		for (std::size_t i = 0; i < 256; i++)
+			t[k][i] = t[k - 1][i] >> 8 ^ t[0][t[k - 1][i] & 0xFF];
+	return t;
 }
 
 void
@@ -165,10 +172,18 @@ cleaned(const std::string& name)
 std::uint32_t
 crc32(const unsigned char* bytes, std::size_t n)
 {
-	static constexpr std::array<std::uint32_t, 256> table = crctable();
+	static constexpr Crctables t = crctables();
 	std::uint32_t c = 0xFFFFFFFF;
-	for (std::size_t i = 0; i < n; i++)
-		c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+	for (; n >= 8; bytes += 8, n -= 8) {
+		std::uint32_t low = c ^
+		    (bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+		        static_cast<std::uint32_t>(bytes[3]) << 24);
+		c = t[7][low & 0xFF] ^ t[6][low >> 8 & 0xFF] ^
+		    t[5][low >> 16 & 0xFF] ^ t[4][low >> 24] ^ t[3][bytes[4]] ^
+		    t[2][bytes[5]] ^ t[1][bytes[6]] ^ t[0][bytes[7]];
+	}
+	for (; n > 0; bytes++, n--)
+		c = t[0][(c ^ *bytes) & 0xFF] ^ c >> 8;
 	return c ^ 0xFFFFFFFF;
 }
 
@@ -178,15 +193,22 @@ Names::unique(const std::string& name) const
 	std::string clean = cleaned(name);
 	if (clean.empty())
 		return "";
+	std::string key = folded(clean);
+	if (taken.count(key) == 0)
+		return clean;
 	// The number goes before the extension, as GAME (2).8xp; a name that
 	// starts with its only dot has none.
 	std::size_t dot = clean.rfind('.');
 	if (dot == 0 || dot == std::string::npos)
 		dot = clean.size();
-	std::string candidate = clean;
-	for (unsigned k = 2; taken.count(folded(candidate)) != 0; k++)
+	unsigned& k = tried.emplace(key, 2).first->second;
+	std::string candidate;
+	for (;; k++) {
 		candidate = clean.substr(0, dot) + " (" + std::to_string(k) +
 		    ")" + clean.substr(dot);
+		if (taken.count(folded(candidate)) == 0)
+			break;
+	}
 	return candidate.size() > mostname ? "" : candidate;
 }
 

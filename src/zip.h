@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,11 +40,15 @@ class Names {
 public:
 	// The name for a member called name; empty if it can have none.
 	std::string unique(const std::string& name) const;
-	// Keeps later members from the name unique gave.
+	// Keeps later members from the name that unique gave.
 	void take(const std::string& name);
 
 private:
 	std::set<std::string> taken; // each as its letter case folded
+	// For each name numbered, folded, the number it last tried: all below
+	// it are taken, so the thousandth GAME.8xp need not try GAME (2).8xp
+	// and on again. Names are never given back.
+	mutable std::map<std::string, unsigned> tried;
 };
 
 struct Added {

@@ -117,6 +117,8 @@ TEST(Zip, Names)
 	        {"GAME.8xp", "GAME (2).8xp", "game (3).8XP"}},
 	    {{"GAME (2).8xp", "GAME.8xp", "GAME.8xp"},
 	        {"GAME (2).8xp", "GAME.8xp", "GAME (3).8xp"}},
+	    {{"A", "A", "A (3)", "a", "A (2)"},
+	        {"A", "A (2)", "A (3)", "a (4)", "A (2) (2)"}},
 	    {{"ÉTÉ.8xp", "été.8xp", "ete.8xp"},
 	        {"ÉTÉ.8xp", "été (2).8xp", "ete.8xp"}},
 	    {{"ŁÓDŹ.8xp", "łódź.8xp"}, {"ŁÓDŹ.8xp", "łódź (2).8xp"}},
@@ -143,6 +145,27 @@ TEST(Zip, Names)
 				names.take(name);
 		}
 	}
+}
+
+// The check values of CRC-32, through the eight bytes at a time and the
+// bytes left over.
+TEST(Zip, Crc)
+{
+	const struct {
+		std::string bytes;
+		std::uint32_t crc;
+	} cases[] = {
+	    {"", 0},
+	    {"a", 0xE8B7BE43},
+	    {"123456789", 0xCBF43926},
+	    {"The quick brown fox jumps over the lazy dog", 0x414FA339},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(crc32(reinterpret_cast<const unsigned char*>(
+		                    c.bytes.data()),
+		              c.bytes.size()),
+		    c.crc)
+		    << c.bytes;
 }
 
 // Past 65534 members or 4 GiB the archive would need ZIP64: refused, and
