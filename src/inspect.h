@@ -50,6 +50,12 @@ struct Entry {
 // group's variables); of any other file, none.
 std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
 
+// The ending that link software gives the name of a file of one variable
+// of type, in the family of the file that bytes begin: ".8xv" for an
+// application variable of a TI-83 Plus file, ".83p" for a program of a
+// TI-83 one; empty where the type has none there.
+std::string extension(const unsigned char* bytes, std::size_t n, int type);
+
 // What a variable of type is, in a few words ("a picture"), and what its
 // names are, as a sentence ("A picture is named Pic1 to Pic9 or Pic0.").
 const char* kindname(int type);

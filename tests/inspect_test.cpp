@@ -128,6 +128,47 @@ TEST(Inspect, Families)
 	}
 }
 
+// The ending of a file of one variable, by its family and type; the
+// samples' own endings are checked against it too (Split.Samples).
+TEST(Inspect, Extensions)
+{
+	std::string plus = programfile("PROG", "\x31");
+	auto family = [&](const char* signature) {
+		return signature + plus.substr(8);
+	};
+	const struct {
+		std::string file;
+		int type;
+		const char* ending;
+	} cases[] = {
+	    {plus, 0x05, ".8xp"},
+	    {plus, 0x06, ".8xp"},
+	    {plus, 0x15, ".8xv"},
+	    {plus, 0x17, ".8xg"},
+	    {plus, 0x00, ".8xn"},
+	    {plus, 0x0C, ".8xc"},
+	    {plus, 0x0D, ".8xl"},
+	    {plus, 0x0F, ".8xw"},
+	    {plus, 0x11, ".8xt"},
+	    {plus, 0x09, ""},
+	    {family("**TI83**"), 0x05, ".83p"},
+	    {family("**TI83**"), 0x15, ""},
+	    {family("**TI82**"), 0x02, ".82m"},
+	    {family("**TI73**"), 0x01, ".73l"},
+	    {family("**TI86**"), 0x05, ""},
+	    {"**TIFL**" + std::string(100, '\0'), 0x05, ""},
+	    {"", 0x05, ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(
+		    c.file.substr(0, 8) + " " + std::to_string(c.type));
+		EXPECT_EQ(extension(reinterpret_cast<const unsigned char*>(
+		                        c.file.data()),
+		              c.file.size(), c.type),
+		    c.ending);
+	}
+}
+
 // Damaged copies of an intact group of two variables.
 TEST(Inspect, Damage)
 {

@@ -68,6 +68,12 @@ TEST(Split, Samples)
 			continue;
 		SCOPED_TRACE(entry.path().filename().string());
 		checksplit(file, static_cast<std::size_t>(found.count));
+		// Named by other people as link software names them.
+		if (found.count == 1) {
+			EXPECT_EQ(
+			    extension(bytesof(file), file.size(), found.type),
+			    entry.path().extension().string());
+		}
 		groups += entry.path().extension() == ".8xg";
 	}
 	EXPECT_GE(groups, 2) << "CLIBS.8xg and ABC.8xg are not in " << dir;

@@ -175,7 +175,8 @@ zippedname(Zipped z)
 extern "C" {
 
 // The variables that the n bytes at file hold, in order, if it is an
-// intact variable file: {entries: [{type, kind, field, shown}]}.
+// intact variable file: {entries: [{type, kind, field, shown, ending}]};
+// ending is that of a file of the one variable (".8xv"), or "".
 EMSCRIPTEN_KEEPALIVE char*
 zirada_entries(const unsigned char* file, std::size_t n)
 {
@@ -185,7 +186,8 @@ zirada_entries(const unsigned char* file, std::size_t n)
 		    "{\"type\":" + std::to_string(e.type) +
 		    ",\"kind\":" + quoted(kindname(e.type)) +
 		    ",\"field\":" + bytes(e.name, sizeof e.name) +
-		    ",\"shown\":" + quoted(shownname(e.type, e.name)) + "}";
+		    ",\"shown\":" + quoted(shownname(e.type, e.name)) +
+		    ",\"ending\":" + quoted(extension(file, n, e.type)) + "}";
 	return answer("{\"entries\":[" + list + "]}");
 }
 
