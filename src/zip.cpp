@@ -1,7 +1,5 @@
 #include "zip.h"
 
-#include <array>
-
 namespace {
 
 constexpr std::uint32_t most = 0xFFFFFFFF; // and this itself means ZIP64
@@ -27,12 +25,17 @@ constexpr std::size_t endsize = 22;
 
 // CRC-32 eight bytes at a time: t[k][b] is the CRC of byte b followed
 // by k zero bytes, so that eight lookups stand for eight rounds.
-using Crctables = std::array<std::array<std::uint32_t, 256>, 8>;
+// (Plain arrays: built for size, std::array's lookups are not inlined and
+// take six times as long.)
+struct Crctables {
+	std::uint32_t t[8][256];
+};
 
 constexpr Crctables
 crctables()
 {
-	Crctables t{};
+	Crctables tables{};
+	auto& t = tables.t;
 	for (std::uint32_t i = 0; i < 256; i++) {
 		std::uint32_t c = i;
 		for (int k = 0; k < 8; k++)
@@ -42,7 +45,7 @@ crctables()
 	for (std::size_t k = 1; k < 8; k++)
 		for (std::size_t i = 0; i < 256; i++)
 			t[k][i] = t[k - 1][i] >> 8 ^ t[0][t[k - 1][i] & 0xFF];
-	return t;
+	return tables;
 }
 
 void
@@ -172,7 +175,8 @@ cleaned(const std::string& name)
 std::uint32_t
 crc32(const unsigned char* bytes, std::size_t n)
 {
-	static constexpr Crctables t = crctables();
+	static constexpr Crctables tables = crctables();
+	const auto& t = tables.t;
 	std::uint32_t c = 0xFFFFFFFF;
 	for (; n >= 8; bytes += 8, n -= 8) {
 		std::uint32_t low = c ^
