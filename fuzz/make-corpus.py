@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpus: make-corpus.py DIR makes
-DIR/copywithname, DIR/strieql and DIR/inspect."""
+DIR/copywithname, DIR/strieql, DIR/inspect and DIR/split."""
 
 import os
 import struct
@@ -58,6 +58,35 @@ INSPECT = {
     'typed matrix': b'\x02[J]',
 }
 
+def group(signature, entries):
+    """A file of several entries, each a whole file's data section."""
+    data = b''.join(f[55:-2] for f in entries)
+    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
+    return (header + struct.pack('<H', len(data)) + data
+            + struct.pack('<H', sum(data) % 65536))
+
+
+# Files to take apart: groups of both header lengths, and near misses.
+PLUS_GROUP = group(b'**TI83F*', [
+    program(b'**TI83F*', 13, b'ONE', b'\xde\x2aHI\x2a'),
+    program(b'**TI83F*', 13, b'LIB', bytes(range(256)), 0x15),
+    token_file(0x04, b'\xaa\x00'),
+])
+SPLIT = {
+    'plus group': PLUS_GROUP,
+    'ti83 group': group(b'**TI83**', [
+        program(b'**TI83**', 11, b'A', b'\x31'),
+        program(b'**TI83**', 11, b'B', bytes(100)),
+    ]),
+    'mixed headers': group(b'**TI83F*', [
+        program(b'**TI83F*', 11, b'OLD', b''),
+        program(b'**TI83F*', 13, b'NEW', b'\x00'),
+    ]),
+    'one': program(b'**TI83F*', 13, b'HELLO', b'\xde\x2aHI\x2a'),
+    'bad sum': PLUS_GROUP[:-1] + bytes([PLUS_GROUP[-1] ^ 1]),
+    'cut': PLUS_GROUP[:-20],
+}
+
 STRIEQL = {
     'case': b'a.bin\0A.BIN',
     'prefix': b'abc\0ab',
@@ -68,7 +97,7 @@ STRIEQL = {
 
 if __name__ == '__main__':
     for folder, seeds in (('copywithname', COPYWITHNAME), ('strieql', STRIEQL),
-                          ('inspect', INSPECT)):
+                          ('inspect', INSPECT), ('split', SPLIT)):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, seed in seeds.items():

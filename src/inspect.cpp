@@ -22,20 +22,21 @@ struct Signature {
 	const char* bytes; // the first 8
 	Family family;
 	const char* what;
+	const char* ending; // of a variable file: ".8x", then the type's letter
 };
 
 const Signature signatures[] = {
-    {"**TI73**", Family::variable, "TI-73"},
-    {"**TI82**", Family::variable, "TI-82"},
-    {"**TI83**", Family::variable, "TI-83"},
-    {"**TI83F*", Family::variable, "TI-83 Plus"}, // and every TI-84 Plus
-    {"**TIFL**", Family::flash, "a flash file"},
-    {"**TI85**", Family::othercalc, "a TI-85 file"},
-    {"**TI86**", Family::othercalc, "a TI-86 file"},
-    {"**TI89**", Family::othercalc, "a TI-89 file"},
-    {"**TI92**", Family::othercalc, "a TI-92 file"},
-    {"**TI92P*", Family::othercalc, "a TI-92 Plus file"},
-    {"**TI9X**", Family::othercalc, "a Voyage 200 file"},
+    {"**TI73**", Family::variable, "TI-73", ".73"},
+    {"**TI82**", Family::variable, "TI-82", ".82"},
+    {"**TI83**", Family::variable, "TI-83", ".83"},
+    {"**TI83F*", Family::variable, "TI-83 Plus", ".8x"}, // and every TI-84 Plus
+    {"**TIFL**", Family::flash, "a flash file", ""},
+    {"**TI85**", Family::othercalc, "a TI-85 file", ""},
+    {"**TI86**", Family::othercalc, "a TI-86 file", ""},
+    {"**TI89**", Family::othercalc, "a TI-89 file", ""},
+    {"**TI92**", Family::othercalc, "a TI-92 file", ""},
+    {"**TI92P*", Family::othercalc, "a TI-92 Plus file", ""},
+    {"**TI9X**", Family::othercalc, "a Voyage 200 file", ""},
 };
 
 unsigned
@@ -65,13 +66,14 @@ flashkind(const unsigned char* bytes, std::size_t n)
 
 // Walks the entries of the data section, [from, to): header length (11,
 // or 13 with version and flag), data length, type, name, the data length
-// again, and the data. Counts those read whole; false unless they fill it
+// again, and the data. Lists those read whole; false unless they fill it
 // exactly.
 bool
-walk(const unsigned char* bytes, std::size_t from, std::size_t to, int* count)
+walk(const unsigned char* bytes, std::size_t from, std::size_t to,
+    std::vector<Entry>* found)
 {
 	std::size_t at = from;
-	*count = 0;
+	found->clear();
 	while (at < to) {
 		if (to - at < 4)
 			return false;
@@ -83,8 +85,10 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to, int* count)
 		if (again + 2 > to || le16(bytes + again) != length ||
 		    to - (again + 2) < length)
 			return false;
-		at = again + 2 + length;
-		++*count;
+		Entry entry{at, again + 2 + length - at, bytes[at + 4], {}};
+		std::memcpy(entry.name, bytes + at + 5, namelen);
+		found->push_back(entry);
+		at += entry.size;
 	}
 	return true;
 }
@@ -278,21 +282,29 @@ sameletters(const std::string& a, const char* b)
 	return true;
 }
 
+// The signature that bytes begin with, if any.
+const Signature*
+signatureof(const unsigned char* bytes, std::size_t n)
+{
+	for (const Signature& s : signatures)
+		if (n >= signaturelen && std::memcmp(bytes, s.bytes, 8) == 0 &&
+		    (s.family != Family::variable ||
+		        (bytes[8] == 0x1A && bytes[9] == 0x0A)))
+			return &s;
+	return nullptr;
+}
+
 } // namespace
 
 Inspection
 inspect(const unsigned char* bytes, std::size_t n)
 {
 	Inspection found{Family::unknown, "", Damage::none, -1, 0, {}};
-	for (const Signature& s : signatures)
-		if (n >= signaturelen && std::memcmp(bytes, s.bytes, 8) == 0 &&
-		    (s.family != Family::variable ||
-		        (bytes[8] == 0x1A && bytes[9] == 0x0A))) {
-			found.family = s.family;
-			found.what = s.family == Family::flash
-			    ? flashkind(bytes, n)
-			    : s.what;
-		}
+	if (const Signature* s = signatureof(bytes, n)) {
+		found.family = s->family;
+		found.what =
+		    s->family == Family::flash ? flashkind(bytes, n) : s->what;
+	}
 	if (found.family != Family::variable)
 		return found;
 
@@ -304,17 +316,63 @@ inspect(const unsigned char* bytes, std::size_t n)
 		found.damage = Damage::tooshort;
 		return found;
 	}
-	std::size_t end = n - sumlen;
-	bool walked = walk(bytes, dataat, end, &found.count);
+	std::vector<Entry> walked;
+	bool whole = walk(bytes, dataat, n - sumlen, &walked);
+	found.count = static_cast<int>(walked.size());
 	if (n < nameat + namelen)
 		found.damage = Damage::tooshort;
 	else if (le16(bytes + datalenat) != n - dataat - sumlen)
 		found.damage = Damage::length;
-	else if (!walked)
+	else if (!whole)
 		found.damage = Damage::entries;
 	else if (!summed(bytes, n))
 		found.damage = Damage::checksum;
 	return found;
+}
+
+std::vector<Entry>
+entries(const unsigned char* bytes, std::size_t n)
+{
+	std::vector<Entry> found;
+	Inspection file = inspect(bytes, n);
+	if (file.family == Family::variable && file.damage == Damage::none)
+		walk(bytes, dataat, n - sumlen, &found);
+	return found;
+}
+
+std::string
+extension(const unsigned char* bytes, std::size_t n, int type)
+{
+	// The letter of each type; application variables and groups are the
+	// TI-83 Plus family's own.
+	static const struct {
+		int type;
+		char letter;
+		bool plusonly;
+	} letters[] = {
+	    {0x02, 'm', false},
+	    {0x03, 'y', false},
+	    {0x04, 's', false},
+	    {0x05, 'p', false},
+	    {0x06, 'p', false},
+	    {0x07, 'i', false},
+	    {0x08, 'd', false},
+	    {0x0C, 'c', false},
+	    {0x0F, 'w', false},
+	    {0x10, 'z', false},
+	    {0x11, 't', false},
+	    {0x15, 'v', true},
+	    {0x17, 'g', true},
+	};
+	const Signature* s = signatureof(bytes, n);
+	if (s == nullptr || s->family != Family::variable)
+		return "";
+	bool plus = std::strcmp(s->bytes, "**TI83F*") == 0;
+	char letter = isnumber(type) ? 'n' : islist(type) ? 'l' : '\0';
+	for (const auto& l : letters)
+		if (l.type == type)
+			letter = !l.plusonly || plus ? l.letter : '\0';
+	return letter == '\0' ? "" : s->ending + std::string(1, letter);
 }
 
 const char*

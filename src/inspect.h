@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 enum class Family {
 	variable,  // a variable file of the TI-83 family (TI-73 to TI-84 Plus
@@ -35,6 +36,25 @@ struct Inspection {
 };
 
 Inspection inspect(const unsigned char* bytes, std::size_t n);
+
+// One variable's entry in the data section: where it lies in the file, from
+// its header's length to the end of its data, and its type and name field.
+struct Entry {
+	std::size_t at;
+	std::size_t size;
+	int type;
+	unsigned char name[8];
+};
+
+// The entries of a variable file that inspect finds intact, in order (a
+// group's variables); of any other file, none.
+std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
+
+// The ending that link software gives the name of a file of one variable
+// of type, in the family of the file that bytes begin: ".8xv" for an
+// application variable of a TI-83 Plus file, ".83p" for a program of a
+// TI-83 one; empty where the type has none there.
+std::string extension(const unsigned char* bytes, std::size_t n, int type);
 
 // What a variable of type is, in a few words ("a picture"), and what its
 // names are, as a sentence ("A picture is named Pic1 to Pic9 or Pic0.").

@@ -128,6 +128,47 @@ TEST(Inspect, Families)
 	}
 }
 
+// The ending of a file of one variable, by its family and type; the
+// samples' own endings are checked against it too (Split.Samples).
+TEST(Inspect, Extensions)
+{
+	std::string plus = programfile("PROG", "\x31");
+	auto family = [&](const char* signature) {
+		return signature + plus.substr(8);
+	};
+	const struct {
+		std::string file;
+		int type;
+		const char* ending;
+	} cases[] = {
+	    {plus, 0x05, ".8xp"},
+	    {plus, 0x06, ".8xp"},
+	    {plus, 0x15, ".8xv"},
+	    {plus, 0x17, ".8xg"},
+	    {plus, 0x00, ".8xn"},
+	    {plus, 0x0C, ".8xc"},
+	    {plus, 0x0D, ".8xl"},
+	    {plus, 0x0F, ".8xw"},
+	    {plus, 0x11, ".8xt"},
+	    {plus, 0x09, ""},
+	    {family("**TI83**"), 0x05, ".83p"},
+	    {family("**TI83**"), 0x15, ""},
+	    {family("**TI82**"), 0x02, ".82m"},
+	    {family("**TI73**"), 0x01, ".73l"},
+	    {family("**TI86**"), 0x05, ""},
+	    {"**TIFL**" + std::string(100, '\0'), 0x05, ""},
+	    {"", 0x05, ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(
+		    c.file.substr(0, 8) + " " + std::to_string(c.type));
+		EXPECT_EQ(extension(reinterpret_cast<const unsigned char*>(
+		                        c.file.data()),
+		              c.file.size(), c.type),
+		    c.ending);
+	}
+}
+
 // Damaged copies of an intact group of two variables.
 TEST(Inspect, Damage)
 {
@@ -136,19 +177,7 @@ TEST(Inspect, Damage)
 	// Both entries in one data section, with its length and sum.
 	std::string entries =
 	    one.substr(55, one.size() - 57) + two.substr(55, two.size() - 57);
-	auto filed = [&](const std::string& data, int length) {
-		unsigned sum = 0;
-		for (unsigned char c : data)
-			sum += c;
-		std::string f = one.substr(0, 53);
-		f += static_cast<char>(length & 0xFF);
-		f += static_cast<char>(length >> 8 & 0xFF);
-		f += data;
-		f += static_cast<char>(sum & 0xFF);
-		f += static_cast<char>(sum >> 8 & 0xFF);
-		return f;
-	};
-	std::string group = filed(entries, static_cast<int>(entries.size()));
+	std::string group = filed(one, entries);
 	std::string flipped = group;
 	flipped[80] ^= 0x04;
 	std::string past = entries;
@@ -166,12 +195,12 @@ TEST(Inspect, Damage)
 	    {"one bit flipped", flipped, Damage::checksum, 2},
 	    {"cut short", group.substr(0, group.size() - 10), Damage::length,
 	        1},
-	    {"length field wrong", filed(entries, 5), Damage::length, 2},
-	    {"an entry running past the next",
-	        filed(past, static_cast<int>(past.size())), Damage::entries, 1},
-	    {"a header of 12 bytes",
-	        filed(header, static_cast<int>(header.size())), Damage::entries,
-	        0},
+	    {"length field wrong",
+	        group.substr(0, 53) + '\x05' + group.substr(54), Damage::length,
+	        2},
+	    {"an entry running past the next", filed(one, past),
+	        Damage::entries, 1},
+	    {"a header of 12 bytes", filed(one, header), Damage::entries, 0},
 	    {"no room for a name", group.substr(0, 60), Damage::tooshort, 0},
 	    {"no data section", group.substr(0, 56), Damage::tooshort, 0},
 	};

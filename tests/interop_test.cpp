@@ -2,13 +2,17 @@
 // library of the TiLP link program. ZIRADA_SAMPLES names a folder of
 // TI-83 and TI-83 Plus files to rename.
 
+#include "inspect.h"
 #include "run.h"
+#include "split.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef HAVE_TIFILES
 // The library's headers are C and use C's restrict.
@@ -71,6 +75,44 @@ renameandread(const fs::path& path)
 	    source.substr(68, source.size() - 70));
 }
 
+// Each part of a file that split takes apart, read back on its own: one
+// variable, of the entry's type, name and data, its checksum right.
+void
+splitandread(const fs::path& path)
+{
+	SCOPED_TRACE(path.string());
+	Tempdir dir;
+	std::string file = readfile(path.string());
+	auto bytes = reinterpret_cast<const unsigned char*>(file.data());
+	std::vector<std::string> parts;
+	ASSERT_EQ(split(bytes, file.size(), &parts), Split::done);
+	std::vector<Entry> held = entries(bytes, file.size());
+	ASSERT_EQ(parts.size(), held.size());
+	for (std::size_t i = 0; i < parts.size(); i++) {
+		SCOPED_TRACE("part " + std::to_string(i + 1));
+		std::string part =
+		    dir.path(std::to_string(i + 1) + path.extension().string());
+		writefile(part, parts[i]);
+		FileContent* content = tifiles_content_create_regular(
+		    tifiles_file_get_model(part.c_str()));
+		ASSERT_EQ(tifiles_file_read_regular(part.c_str(), content), 0);
+		EXPECT_EQ(content->checksum, content->stored_checksum);
+		ASSERT_EQ(content->num_entries, 1);
+		const VarEntry* read = content->entries[0];
+		const Entry& e = held[i];
+		// The data follows the entry's header and its length again.
+		std::size_t dataat = e.at + 2 + (file[e.at] & 0xFF) + 2;
+		EXPECT_EQ(read->type, e.type);
+		EXPECT_EQ(std::string(read->name),
+		    std::string(reinterpret_cast<const char*>(e.name),
+		        strnlen(reinterpret_cast<const char*>(e.name), 8)));
+		EXPECT_EQ(std::string(reinterpret_cast<const char*>(read->data),
+		              read->size),
+		    file.substr(dataat, e.at + e.size - dataat));
+		tifiles_content_delete_regular(content);
+	}
+}
+
 #endif
 
 TEST(Interop, Samples)
@@ -88,6 +130,7 @@ TEST(Interop, Samples)
 		    !isti83(readfile(entry.path().string())))
 			continue;
 		renameandread(entry.path());
+		splitandread(entry.path());
 		files++;
 	}
 	EXPECT_GT(files, 0) << "no TI-83 file in " << samples;

@@ -64,3 +64,10 @@ programfile(const std::string& name, const std::string& tokens)
 	    le16(entry.size()) + entry;
 	return file + le16(sumof(file, 55, file.size()));
 }
+
+std::string
+filed(const std::string& file, const std::string& data)
+{
+	std::string made = file.substr(0, 53) + le16(data.size()) + data;
+	return made + le16(sumof(made, 55, made.size()));
+}

@@ -19,4 +19,8 @@ Renamed renamed(const std::string& source, const std::string& newname);
 // A TI-83 Plus program file holding tokens, with a correct checksum.
 std::string programfile(const std::string& name, const std::string& tokens);
 
+// A variable file of the signature and comment that begin file, holding
+// data as its data section, with data's length (low 16 bits) and sum.
+std::string filed(const std::string& file, const std::string& data);
+
 #endif

@@ -1,13 +1,17 @@
-// What the page asks of the module that knows files (src/inspect.h), as
-// functions it can call in the WebAssembly build. Each answers in JSON, in
-// memory the page frees.
+// What the page asks of the modules that know files (src/inspect.h, and
+// src/split.h and src/zip.h for the list of many), as functions it can
+// call in the WebAssembly build. Each answers in JSON, in memory the page
+// frees.
 
 #include "inspect.h"
+#include "split.h"
+#include "zip.h"
 
 #include <emscripten.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -124,5 +128,111 @@ zirada_name(int type, const char* name)
 	return answer(std::string("{") + "\"fit\":" + quoted(fitname(fit)) +
 	    ",\"field\":" + bytes(field, sizeof field) +
 	    ",\"shown\":" + quoted(shownname(type, field)) + "}");
+}
+}
+
+// A group's variables and its parts, and one ZIP of many files: for the
+// list of many files. The page words every code.
+namespace {
+
+std::string
+bytes(const std::string& data)
+{
+	return bytes(
+	    reinterpret_cast<const unsigned char*>(data.data()), data.size());
+}
+
+const char*
+splitname(Split s)
+{
+	switch (s) {
+	case Split::done:
+		return "done";
+	case Split::notvariable:
+		return "notvariable";
+	default:
+		return "damaged";
+	}
+}
+
+const char*
+zippedname(Zipped z)
+{
+	switch (z) {
+	case Zipped::done:
+		return "done";
+	case Zipped::toomany:
+		return "toomany";
+	case Zipped::toolarge:
+		return "toolarge";
+	default:
+		return "badname";
+	}
+}
+
+} // namespace
+
+extern "C" {
+
+// The variables that the n bytes at file hold, in order, if it is an
+// intact variable file: {entries: [{type, kind, field, shown, ending}]};
+// ending is that of a file of the one variable (".8xv"), or "".
+EMSCRIPTEN_KEEPALIVE char*
+zirada_entries(const unsigned char* file, std::size_t n)
+{
+	std::string list;
+	for (const Entry& e : entries(file, n))
+		list += std::string(list.empty() ? "" : ",") +
+		    "{\"type\":" + std::to_string(e.type) +
+		    ",\"kind\":" + quoted(kindname(e.type)) +
+		    ",\"field\":" + bytes(e.name, sizeof e.name) +
+		    ",\"shown\":" + quoted(shownname(e.type, e.name)) +
+		    ",\"ending\":" + quoted(extension(file, n, e.type)) + "}";
+	return answer("{\"entries\":[" + list + "]}");
+}
+
+// One variable file for each of those variables, in the same order:
+// {split, parts: [[bytes]]}; no parts unless split is "done".
+EMSCRIPTEN_KEEPALIVE char*
+zirada_split(const unsigned char* file, std::size_t n)
+{
+	std::vector<std::string> parts;
+	Split s = split(file, n, &parts);
+	std::string list;
+	for (const std::string& part : parts)
+		list += (list.empty() ? "" : ",") + bytes(part);
+	return answer(std::string("{\"split\":") + quoted(splitname(s)) +
+	    ",\"parts\":[" + list + "]}");
+}
+
+// A ZIP made piece by piece, so that the files' bytes are never gathered
+// in this memory: for each file the page writes the header that
+// zirada_zip_add gives, then the file's bytes; last, what zirada_zip_end
+// gives, which frees the archive. Null if no memory is left.
+EMSCRIPTEN_KEEPALIVE Zip*
+zirada_zip_new()
+{
+	return new (std::nothrow) Zip;
+}
+
+// Adds the n bytes at file, named name (UTF-8) or as close as the archive
+// allows: {zip, name, header}; nothing is added unless zip is "done".
+EMSCRIPTEN_KEEPALIVE char*
+zirada_zip_add(
+    Zip* zip, const char* name, const unsigned char* file, std::size_t n)
+{
+	Added added = zip->add(name, crc32(file, n), n);
+	return answer(std::string("{\"zip\":") +
+	    quoted(zippedname(added.status)) + ",\"name\":" +
+	    quoted(added.name) + ",\"header\":" + bytes(added.header) + "}");
+}
+
+// The archive's end, {tail}; the archive is freed.
+EMSCRIPTEN_KEEPALIVE char*
+zirada_zip_end(Zip* zip)
+{
+	std::string tail = zip->end();
+	delete zip;
+	return answer("{\"tail\":" + bytes(tail) + "}");
 }
 }

@@ -1,0 +1,84 @@
+// A ZIP archive of files as they are, to download many at once: each
+// member's local header, its bytes, and at the end the central directory.
+// It is written piece by piece, so that the members' bytes need never be
+// copied into it: whoever holds them puts each after its header. The same
+// members in the same order give the same bytes.
+//
+// Members are stored, not compressed: calculator files are a few KiB (64
+// KiB at most for a variable), their archive is saved to disk rather than
+// sent, and stored members are what every unpacker reads. Every member is
+// dated 1980-01-01 00:00, the first time the format can say. Names are
+// UTF-8, and flagged so.
+#ifndef ZIRADA_ZIP_H
+#define ZIRADA_ZIP_H
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+enum class Zipped {
+	done,
+	toomany,  // past 65534 members: the end record counts in 16 bits,
+	          // and 65535 there means a ZIP64 archive
+	toolarge, // the archive would reach 4 GiB, past its 32-bit sizes and
+	          // offsets (0xFFFFFFFF there, too, means ZIP64)
+	badname,  // empty, ".", "..", not UTF-8, or over 65535 bytes
+};
+
+std::uint32_t crc32(const unsigned char* bytes, std::size_t n);
+
+// Names that no unpacker takes for one another. Windows and macOS unpack
+// into folders that ignore letter case, so GAME.8xp and game.8xp are one
+// file there: the second of a name, in any case, becomes GAME (2).8xp, the
+// third GAME (3).8xp. Characters that Windows refuses in a file name and
+// the folder separators become _, so that every member unpacks where it
+// was meant to, beside the others.
+class Names {
+public:
+	// The name for a member called name; empty if it can have none.
+	std::string unique(const std::string& name) const;
+	// Keeps later members from the name that unique gave.
+	void take(const std::string& name);
+
+private:
+	std::set<std::string> taken; // each as its letter case folded
+	// For each name numbered, folded, the number it last tried: all below
+	// it are taken, so the thousandth GAME.8xp need not try GAME (2).8xp
+	// and on again. Names are never given back.
+	mutable std::map<std::string, unsigned> tried;
+};
+
+struct Added {
+	Zipped status;
+	std::string name;   // the member's name in the archive
+	std::string header; // its local header, to be followed by its bytes
+};
+
+class Zip {
+public:
+	// A member of size bytes whose CRC-32 is crc, named name as far as
+	// Names lets it; nothing is added unless done.
+	Added add(
+	    const std::string& name, std::uint32_t crc, std::uint64_t size);
+	// The central directory and end record, to be written last.
+	std::string end() const;
+
+private:
+	Names names;
+	std::string central;
+	std::uint64_t offset = 0; // of the next local header
+	std::uint32_t count = 0;
+};
+
+struct Member {
+	std::string name;
+	std::string bytes;
+};
+
+// A whole archive of members, in their order, in memory.
+Zipped zip(const std::vector<Member>& members, std::string* archive);
+
+#endif
