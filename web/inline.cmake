@@ -1,8 +1,24 @@
-# Writes the page as one file: the shell with its styles, the program and
-# the page's script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPAGE=... -DPROGRAM=... -DOUT=... -P inline.cmake
+# Writes the page as one file: the shell with its own texts put in from
+# the words, then its styles, the program, the words for the page's script
+# and the script put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DPAGE=... -DOUT=... -P inline.cmake
 file(READ ${SHELL} html)
-foreach(part STYLE PROGRAM PAGE)
+
+# The shell's texts, each @@key@@, are the words' "shell".
+file(READ ${WORDS} words)
+string(JSON count LENGTH "${words}" shell)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+	string(JSON key MEMBER "${words}" shell ${i})
+	string(JSON text GET "${words}" shell ${key})
+	string(REPLACE "@@${key}@@" "${text}" html "${html}")
+endforeach()
+string(REGEX MATCH "@@[a-z]*@@" left "${html}")
+if(left)
+	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
+endif()
+
+foreach(part STYLE PROGRAM WORDS PAGE)
 	file(READ ${${part}} text)
 	# Inside <script> or <style>, this would end the element early.
 	string(TOLOWER "${text}" lower)
