@@ -148,6 +148,12 @@
 		return Uint8Array.from(end < 0 ? field : field.slice(0, end));
 	}
 
+	// A name as the module spells it, with each byte that no character
+	// stands for (\xHH) shown as one that says so.
+	function unshown(name) {
+		return name.replace(/\\x[0-9A-F]{2}/g, "\ufffd");
+	}
+
 	function samebytes(a, b) {
 		return a.length === b.length && a.every((x, i) => x === b[i]);
 	}
@@ -170,9 +176,12 @@
 	function advice(row) {
 		const {found} = row;
 		const typed = row.input.value;
+		// A name that cannot be typed back is kept as its bytes until it
+		// is edited, and is not one the calculator can have.
 		if (!row.touched && row.typable === false)
-			return {count: "", note: "", gate: false, unchanged: true,
-				field: found.field, shown: found.shown};
+			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field,
+				shown: unshown(found.shown)};
 		const fit = namefit(found.type, typed);
 		const trimmed = typed.trim();
 		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
@@ -235,6 +244,7 @@
 		const shown = $(".note", row.element);
 		shown.textContent = note;
 		shown.hidden = note === "";
+		shown.classList.toggle("fine", !gate);
 		row.gate = gate;
 		if (gate)
 			row.input.setAttribute("aria-invalid", "true");
@@ -371,13 +381,14 @@
 		what.classList.toggle("failed", damage !== "");
 		what.textContent = said + damage;
 		row.renamable = true;
-		$(".now", row.element).textContent = found.shown;
 		// Start from the name it has, in the calculator's spelling; one
 		// that cannot be typed back stays as its bytes until edited.
 		const again = namefit(found.type, found.shown);
 		row.typable = samebytes(again.field, found.field);
+		const now = row.typable ? found.shown : unshown(found.shown);
+		$(".now", row.element).textContent = now;
 		if (!row.touched)
-			row.input.value = found.shown;
+			row.input.value = now;
 		showadvice(row);
 	}
 

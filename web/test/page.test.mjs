@@ -260,11 +260,15 @@ describe("renaming", () => {
 			await row.getByRole("textbox").press("Enter");
 			await row.getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
 			assertsame(await outcome(page, example), consolerename(example, "SECOND"));
-			// Choosing other files says what they are, not the last outcome.
+			const second = await row.getByRole("link").getAttribute("href");
+			// Choosing other files takes the rows' links away, and says what
+			// the new files are, not the last outcome.
 			await choose(page, [{name: "OTHER.8xp",
 				mimeType: "application/octet-stream",
 				buffer: fs.readFileSync(example)}]);
 			assert.equal(await status(page), "1 file: a program.");
+			assert.deepEqual(await page.evaluate(() => window.revoked),
+				[first.href, second]);
 		});
 
 	test("a file of tens of MiB: damaged by its size, renamed anyway",
@@ -394,6 +398,8 @@ describe("knowing each file", () => {
 				"NOISE.8xp": "NOISE.8xp is not a calculator file.",
 				"OLD.86p": "OLD.86p is a file for a TI-86: this page renames " +
 					"files of the TI-83 and TI-84 only.",
+				"MATH.v2p": "MATH.v2p is a file for a Voyage 200: this page " +
+					"renames files of the TI-83 and TI-84 only.",
 				"HELLO.zip": "HELLO.zip is a ZIP archive. Open it, then choose " +
 					"the files inside.",
 			};
@@ -403,10 +409,11 @@ describe("knowing each file", () => {
 				"NOTES.8xp": Buffer.from("Disp \"HI\"\r\n".repeat(20)),
 				"EMPTY.8xp": Buffer.alloc(0),
 				"NOISE.8xp": Buffer.from([0, 1, 2, 3, 255, 254]),
-				"OLD.86p": ti86}), zipped];
+				"OLD.86p": ti86, "MATH.v2p": Buffer.concat([Buffer.from("**V200**"),
+					Buffer.alloc(80)])}), zipped];
 			await choose(page, chosen);
-			assert.equal(await status(page), "9 files: 7 are not calculator " +
-				"files, 2 cannot be renamed here.");
+			assert.equal(await status(page), "10 files: 7 are not calculator " +
+				"files, 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.locator(".what").textContent(),
@@ -415,7 +422,7 @@ describe("knowing each file", () => {
 			}
 			await renameall(page);
 			assert.equal(await status(page), "Renamed 0 of 0. 7 are not " +
-				"calculator files. 2 cannot be renamed here.");
+				"calculator files. 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.getByRole("link").count(), 0);
@@ -603,6 +610,30 @@ describe("knowing each file", () => {
 				assert.equal(got.filename, name);
 				assert.equal(got.said, done(name));
 			});
+
+	test("a name of bytes no character stands for: shown as such, and gated",
+		async (t) => {
+			const page = await session(t);
+			const [file] = files(t, {"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
+				[...fs.readFileSync(example).subarray(72, 88)])});
+			await choose(page, [file]);
+			const row = rowof(page, file);
+			assert.equal(await row.locator(".now").textContent(), "\ufffdAB");
+			assert.equal(await row.getByRole("textbox").inputValue(), "\ufffdAB");
+			assert.equal(await row.locator(".note").textContent(), "Its name now " +
+				"holds characters the calculator cannot type (shown as \ufffd). " +
+				PROGRAMS);
+			await renameall(page);
+			assert.equal(await status(page), "Renamed 0 of 1; 1 needs Rename anyway.");
+			await row.getByRole("button", {name: "Rename anyway: ODD.8xp"}).click();
+			await row.getByRole("link").waitFor();
+			const got = await outcome(page, file);
+			assertsame(got, consolerename(file, Buffer.from([1, 0x41, 0x42])));
+			assert.equal(got.filename, "\ufffdAB.8xp");
+			// Typed anew, it is a name like any other.
+			await row.getByRole("textbox").fill("ODD");
+			assert.equal(await row.locator(".note").isVisible(), false);
+		});
 
 	test("the window and table settings keep their one name", async (t) => {
 		const page = await session(t);
@@ -809,7 +840,7 @@ describe("using the page", () => {
 			"WINDOW.8xw": variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]),
 			"GOOD.8xp": fs.readFileSync(example)});
 			await choose(page, [example, ...chosen],
-				["MY GAME", "X", null, null, null, "GOOD"]);
+				["MY GAME", "X", null, null, null, "HELLO"]);
 			assert.deepEqual(await violations(page), [], "with files and notes");
 			await renameall(page);
 			assert.deepEqual(await violations(page), [], "after a rename");
