@@ -394,10 +394,10 @@
 
 	// The one live region: what was chosen, what a Rename did, or nothing
 	// once a name changes what it said.
-	let said = 0;
+	let spoken = 0;
 
 	function announce(text) {
-		said++;
+		spoken++;
 		if (status.textContent !== text)
 			status.textContent = text;
 	}
@@ -430,9 +430,9 @@
 		const these = chosen = Array.from(files, addrow);
 		for (const row of chosen)
 			row.loaded = load(row);
-		const before = ++said;
+		const before = ++spoken;
 		Promise.all(these.map((row) => row.loaded)).then(() => {
-			if (said === before && chosen === these)
+			if (spoken === before && chosen === these)
 				announce(chosensummary(these));
 		});
 	}
@@ -506,7 +506,7 @@
 			chooser.focus();
 			return;
 		}
-		++said;
+		++spoken;
 		const counts = {renamed: 0, held: 0, failed: 0};
 		const skipped = {fixed: 0, backup: 0, foreign: 0, elsewhere: 0,
 			unreadable: 0};
