@@ -46,14 +46,26 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 		check(n >= 70 && found.count > 0, "intact but no variable");
 	shownname(found.type, found.name);
 
+	kindname(found.type);
+	namerule(found.type);
+
 	std::string typed(reinterpret_cast<const char*>(data + 1), n);
 	unsigned char field[8];
-	Fit fit = namefield(type, typed, field);
+	Naming naming = namefield(type, typed, field);
 	std::string spelled = shownname(type, field);
+	check((naming.fit == Fit::wrong) == (naming.flaw != Flaw::none),
+	    "a flaw in a name that fits, or none in one that does not");
+	check(naming.at + naming.length <= typed.size() &&
+	        (naming.length > 0) ==
+	            (naming.flaw == Flaw::space || naming.flaw == Flaw::digit ||
+	                naming.flaw == Flaw::character),
+	    "the character at fault is not in the name");
+	check((naming.fit == Fit::none) == (type == backuptype),
+	    "no name but in a backup");
 	// A name of the type's own spelling is shown as it gives it.
-	if (fit == Fit::exact) {
+	if (naming.fit == Fit::exact) {
 		unsigned char again[8];
-		check(namefield(type, spelled, again) == Fit::exact &&
+		check(namefield(type, spelled, again).fit == Fit::exact &&
 		        std::memcmp(field, again, 8) == 0,
 		    "an exact name does not give its bytes back");
 	}

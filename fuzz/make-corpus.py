@@ -44,6 +44,19 @@ def token_file(type_, name):
     return program(b'**TI83F*', 13, name, b'\x00', type_)
 
 
+def backup(signature, *blocks):
+    """A TI-82, TI-83 or TI-73 backup of three blocks: a 9-byte header
+    with their lengths, then each block after its length."""
+    lengths = [len(b) for b in blocks]
+    data = struct.pack('<HHBHHH', 9, lengths[0], 0x13, lengths[1],
+                       lengths[2], 0x9800)
+    for block in blocks:
+        data += struct.pack('<H', len(block)) + block
+    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
+    return header + struct.pack('<H', len(data)) + data + struct.pack(
+        '<H', sum(data) % 65536)
+
+
 # A type byte, then a file and a typed name in one.
 INSPECT = {
     'program': b'\x05' + program(b'**TI83F*', 13, b'HELLO', b'\xde\x2aHI\x2a'),
@@ -56,6 +69,15 @@ INSPECT = {
     'typed list': b'\x01\xca\x9fNAMES',
     'typed theta': b'\x05\xce\xb8ETA',
     'typed matrix': b'\x02[J]',
+    'image': b'\x1a' + token_file(0x1a, b'\x3c\x01'),
+    'idlist': b'\x01' + token_file(0x01, b'\x5d\x40'),
+    'backup': b'\x13' + backup(b'**TI83**', bytes(range(40)), b'\x22' * 9,
+                               b'\x33' * 30),
+    'other link program': b'\x05' + b'**TI83F*\x1a\x0c' + program(
+        b'**TI83F*', 13, b'HELLO', b'\xde\x2aHI\x2a')[10:],
+    'zip': b'\x05PK\x03\x04\x14\x00' + bytes(30),
+    'typed subscript': b'\x03X\xe2\x82\x81\xe1\xb4\x9b',
+    'typed gated': b'\x05 MY GAME \xc3\x89\xf0\x9f\x98\x80',
 }
 
 def group(signature, entries):

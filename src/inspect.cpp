@@ -16,28 +16,75 @@ constexpr std::size_t nameat = 60;
 constexpr std::size_t namelen = 8;
 constexpr std::size_t sumlen = 2;
 
-// The byte after the signature varies between the programs that wrote the
-// file; the two before it do not.
+// The family is told by the first 8 bytes alone: the three after them
+// (1A 0A 00 from most link programs, 1A 0C or 00 00 from others) vary
+// between the programs that wrote the file.
 struct Signature {
-	const char* bytes; // the first 8
+	const char* bytes;
 	Family family;
 	const char* what;
+	bool backups;       // whose type 13 is a backup of the calculator's memory
 	const char* ending; // of a variable file: ".8x", then the type's letter
 };
 
 const Signature signatures[] = {
-    {"**TI73**", Family::variable, "TI-73", ".73"},
-    {"**TI82**", Family::variable, "TI-82", ".82"},
-    {"**TI83**", Family::variable, "TI-83", ".83"},
-    {"**TI83F*", Family::variable, "TI-83 Plus", ".8x"}, // and every TI-84 Plus
-    {"**TIFL**", Family::flash, "a flash file", ""},
-    {"**TI85**", Family::othercalc, "a TI-85 file", ""},
-    {"**TI86**", Family::othercalc, "a TI-86 file", ""},
-    {"**TI89**", Family::othercalc, "a TI-89 file", ""},
-    {"**TI92**", Family::othercalc, "a TI-92 file", ""},
-    {"**TI92P*", Family::othercalc, "a TI-92 Plus file", ""},
-    {"**TI9X**", Family::othercalc, "a Voyage 200 file", ""},
+    {"**TI73**", Family::variable, "ti73", true, ".73"},
+    {"**TI82**", Family::variable, "ti82", true, ".82"},
+    {"**TI83**", Family::variable, "ti83", true, ".83"},
+    {"**TI83F*", Family::variable, "ti83plus", false, ".8x"}, // every TI-84
+    {"**TIFL**", Family::flash, "flash", false, ""},
+    {"**TI85**", Family::othercalc, "ti85", false, ""},
+    {"**TI86**", Family::othercalc, "ti86", false, ""},
+    {"**TI89**", Family::othercalc, "ti89", false, ""},
+    {"**TI92**", Family::othercalc, "ti92", false, ""},
+    {"**TI92P*", Family::othercalc, "ti92plus", false, ""},
+    {"**TI9X**", Family::othercalc, "voyage200", false, ""},
+    {"**V200**", Family::othercalc, "voyage200", false, ""},
 };
+
+// What a file of no calculator starts with, for the page to say what it
+// is instead.
+struct Magic {
+	const char* bytes;
+	std::size_t n;
+	const char* what;
+};
+
+const Magic magics[] = {
+    {"PK\x03\x04", 4, "zip"},
+    {"PK\x05\x06", 4, "zip"}, // an empty archive
+    {"\x89PNG\r\n\x1a\n", 8, "png"},
+    {"\xff\xd8\xff", 3, "jpeg"},
+    {"GIF87a", 6, "gif"},
+    {"GIF89a", 6, "gif"},
+    {"%PDF-", 5, "pdf"},
+};
+
+// Text has no control characters but tab, line ends and form feed; bytes
+// from 80 up are taken as UTF-8 or another 8-bit encoding.
+bool
+istext(const unsigned char* bytes, std::size_t n)
+{
+	for (std::size_t i = 0; i < n; i++) {
+		unsigned char c = bytes[i];
+		if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' &&
+		        c != '\f') ||
+		    c == 0x7F)
+			return false;
+	}
+	return true;
+}
+
+const char*
+foreignkind(const unsigned char* bytes, std::size_t n)
+{
+	if (n == 0)
+		return "empty";
+	for (const Magic& m : magics)
+		if (n >= m.n && std::memcmp(bytes, m.bytes, m.n) == 0)
+			return m.what;
+	return istext(bytes, n) ? "text" : "";
+}
 
 unsigned
 le16(const unsigned char* p)
@@ -51,16 +98,16 @@ flashkind(const unsigned char* bytes, std::size_t n)
 {
 	constexpr std::size_t kindat = 49;
 	if (n <= kindat)
-		return "a flash file";
+		return "flash";
 	switch (bytes[kindat]) {
 	case 0x23:
-		return "an operating system";
+		return "os";
 	case 0x24:
-		return "a flash application";
+		return "app";
 	case 0x25:
-		return "a certificate";
+		return "certificate";
 	default:
-		return "a flash file";
+		return "flash";
 	}
 }
 
@@ -91,6 +138,30 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to,
 		at += entry.size;
 	}
 	return true;
+}
+
+// Walks a backup's data section, [from, to): the header's length (9 to
+// 12), the first block's length, the type, the next two blocks' lengths
+// and the rest of the header; then the three blocks, each its length and
+// its bytes, which must match the header's and fill the section exactly.
+bool
+walkbackup(const unsigned char* bytes, std::size_t from, std::size_t to)
+{
+	if (to - from < 2)
+		return false;
+	unsigned header = le16(bytes + from);
+	if (header < 9 || header > 12 || to - from - 2 < header)
+		return false;
+	const unsigned char* h = bytes + from + 2;
+	const unsigned lengths[] = {le16(h), le16(h + 3), le16(h + 5)};
+	std::size_t at = from + 2 + header;
+	for (unsigned length : lengths) {
+		if (to - at < 2 || le16(bytes + at) != length ||
+		    to - at - 2 < length)
+			return false;
+		at += 2 + length;
+	}
+	return at == to;
 }
 
 bool
@@ -131,6 +202,10 @@ const Tokens tokens[] = {
     {0x08, 0x61, 0x00,
         {"GDB1", "GDB2", "GDB3", "GDB4", "GDB5", "GDB6", "GDB7", "GDB8", "GDB9",
             "GDB0"}},
+    {0x1A, 0x3C, 0x00,
+        {"Image1", "Image2", "Image3", "Image4", "Image5", "Image6", "Image7",
+            "Image8", "Image9", "Image0"}},
+    {0x01, 0x5D, 0x40, {"IDList"}},
 };
 
 // Types whose one name is fixed.
@@ -159,7 +234,10 @@ basetype(int type)
 bool
 isnumber(int type)
 {
-	return type == 0x00 || type == 0x0C || (type >= 0x18 && type <= 0x21);
+	// Real and complex, and the CE's fractions, radicals and multiples of
+	// pi; 19 is a folder and 1A an image.
+	return type == 0x00 || type == 0x0C || type == 0x18 ||
+	    (type >= 0x1B && type <= 0x21);
 }
 
 bool
@@ -243,13 +321,19 @@ spell(const unsigned char* p, std::size_t n, bool withtheta)
 }
 
 // A name typed in UTF-8 as bytes: θ and Θ as the calculator's 5B.
+bool
+istheta(const std::string& name, std::size_t i)
+{
+	return name.compare(i, 2, "\xce\xb8") == 0 ||
+	    name.compare(i, 2, "\xce\x98") == 0;
+}
+
 std::string
 typedbytes(const std::string& name)
 {
 	std::string bytes;
 	for (std::size_t i = 0; i < name.size(); i++) {
-		if (name.compare(i, 2, "\xce\xb8") == 0 ||
-		    name.compare(i, 2, "\xce\x98") == 0) {
+		if (istheta(name, i)) {
 			bytes += static_cast<char>(theta);
 			i++;
 		} else {
@@ -257,6 +341,37 @@ typedbytes(const std::string& name)
 		}
 	}
 	return bytes;
+}
+
+// The subscripts that the calculator and link software show in names
+// (Y₁, L₁, X₁ᴛ) as the digits and letters they stand for.
+std::string
+withoutsubscripts(const std::string& name)
+{
+	std::string plain;
+	for (std::size_t i = 0; i < name.size(); i++) {
+		unsigned char next = i + 2 < name.size() ? name[i + 2] : 0;
+		if (name.compare(i, 2, "\xe2\x82") == 0 && next >= 0x80 &&
+		    next <= 0x89) {
+			plain += static_cast<char>('0' + next - 0x80);
+			i += 2;
+		} else if (name.compare(i, 3, "\xe1\xb4\x9b") == 0) {
+			plain += 'T';
+			i += 2;
+		} else {
+			plain += name[i];
+		}
+	}
+	return plain;
+}
+
+// The bytes of the UTF-8 character that starts with c, as far as there
+// are any.
+std::size_t
+utf8length(unsigned char c, std::size_t left)
+{
+	std::size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+	return std::min(n, left);
 }
 
 void
@@ -282,14 +397,66 @@ sameletters(const std::string& a, const char* b)
 	return true;
 }
 
+// Which characters a name of type may hold, beyond A to Z, θ, and digits
+// after the first.
+enum class Letters {
+	capitals,  // a program's: nothing more
+	lowercase, // an application variable's and a group's: a to z too
+	printable, // a type of no other rule: any ASCII character that shows
+};
+
+Letters
+lettersof(int type)
+{
+	switch (type) {
+	case 0x05:
+	case 0x06:
+		return Letters::capitals;
+	case 0x15:
+	case 0x17:
+		return Letters::lowercase;
+	default:
+		return Letters::printable;
+	}
+}
+
+bool
+takes(Letters letters, unsigned char c, bool first)
+{
+	if (letters == Letters::printable)
+		return c >= 0x20 && c < 0x7F;
+	return isletter(c) || (!first && isdigit(c)) ||
+	    (letters == Letters::lowercase && c >= 'a' && c <= 'z');
+}
+
+// The first character of name, as far as the field keeps it, that a name
+// of letters cannot hold; the wrong naming, or an exact one.
+Naming
+judged(const std::string& name, std::size_t from, Letters letters)
+{
+	std::size_t kept = 0;
+	for (std::size_t i = 0; i < name.size() && kept < namelen;) {
+		unsigned char c = name[i];
+		std::size_t n = utf8length(c, name.size() - i);
+		bool ok = istheta(name, i) || takes(letters, c, kept == 0);
+		if (!ok) {
+			Flaw flaw = c == ' ' ? Flaw::space
+			    : isdigit(c)     ? Flaw::digit
+			                     : Flaw::character;
+			return {Fit::wrong, flaw, from + i, n};
+		}
+		kept += istheta(name, i) ? 1 : n;
+		i += n;
+	}
+	return {Fit::exact, Flaw::none, 0, 0};
+}
+
 // The signature that bytes begin with, if any.
 const Signature*
 signatureof(const unsigned char* bytes, std::size_t n)
 {
 	for (const Signature& s : signatures)
-		if (n >= signaturelen && std::memcmp(bytes, s.bytes, 8) == 0 &&
-		    (s.family != Family::variable ||
-		        (bytes[8] == 0x1A && bytes[9] == 0x0A)))
+		if (n >= signaturelen && std::memcmp(bytes, s.bytes, 8) == 0)
 			return &s;
 	return nullptr;
 }
@@ -300,25 +467,32 @@ Inspection
 inspect(const unsigned char* bytes, std::size_t n)
 {
 	Inspection found{Family::unknown, "", Damage::none, -1, 0, {}};
+	bool backups = false;
 	if (const Signature* s = signatureof(bytes, n)) {
 		found.family = s->family;
 		found.what =
 		    s->family == Family::flash ? flashkind(bytes, n) : s->what;
+		backups = s->backups;
 	}
+	if (found.family == Family::unknown)
+		found.what = foreignkind(bytes, n);
 	if (found.family != Family::variable)
 		return found;
 
 	if (n > typeat)
 		found.type = bytes[typeat];
-	if (n >= nameat + namelen)
+	bool backup = backups && found.type == backuptype;
+	if (n >= nameat + namelen && !backup)
 		std::memcpy(found.name, bytes + nameat, namelen);
 	if (n < dataat + sumlen) {
 		found.damage = Damage::tooshort;
 		return found;
 	}
+	std::size_t end = n - sumlen;
 	std::vector<Entry> walked;
-	bool whole = walk(bytes, dataat, n - sumlen, &walked);
-	found.count = static_cast<int>(walked.size());
+	bool whole = backup ? walkbackup(bytes, dataat, end)
+	                    : walk(bytes, dataat, end, &walked);
+	found.count = backup ? 1 : static_cast<int>(walked.size());
 	if (n < nameat + namelen)
 		found.damage = Damage::tooshort;
 	else if (le16(bytes + datalenat) != n - dataat - sumlen)
@@ -335,7 +509,9 @@ entries(const unsigned char* bytes, std::size_t n)
 {
 	std::vector<Entry> found;
 	Inspection file = inspect(bytes, n);
-	if (file.family == Family::variable && file.damage == Damage::none)
+	// A backup is one block of memory, not variables with names.
+	if (file.family == Family::variable && file.damage == Damage::none &&
+	    !(signatureof(bytes, n)->backups && file.type == backuptype))
 		walk(bytes, dataat, n - sumlen, &found);
 	return found;
 }
@@ -379,80 +555,59 @@ const char*
 kindname(int type)
 {
 	if (isnumber(type))
-		return "a number";
+		return "number";
 	if (islist(type))
-		return "a list";
+		return "list";
 	switch (basetype(type)) {
 	case 0x02:
-		return "a matrix";
+		return "matrix";
 	case 0x03:
-		return "an equation";
+		return "equation";
 	case 0x04:
-		return "a string";
+		return "string";
 	case 0x05:
-		return "a program";
+		return "program";
 	case 0x06:
-		return "a protected program";
+		return "protectedprogram";
 	case 0x07:
-		return "a picture";
+		return "picture";
 	case 0x08:
-		return "a graph database";
+		return "gdb";
 	case 0x0F:
-		return "the window settings";
+		return "window";
 	case 0x10:
-		return "saved window settings";
+		return "rclwindw";
 	case 0x11:
-		return "the table settings";
+		return "tblset";
+	case backuptype:
+		return "backup";
 	case 0x15:
-		return "an application variable";
+		return "appvar";
 	case 0x17:
-		return "a group";
+		return "group";
+	case 0x1A:
+		return "image";
 	default:
-		return "a variable";
+		return "variable";
 	}
 }
 
 const char*
-namesof(int type)
+namerule(int type)
 {
-	if (isnumber(type))
-		return "A number is named with one letter, A to Z or θ.";
-	if (islist(type))
-		return "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 "
-		       "to 9 and θ, no digit first.";
-	switch (basetype(type)) {
-	case 0x02:
-		return "A matrix is named [A] to [J].";
-	case 0x03:
-		return "An equation is named Y1 to Y9 or Y0, X1T to X6T, Y1T to "
-		       "Y6T, r1 to r6, u, v or w.";
-	case 0x04:
-		return "A string is named Str1 to Str9 or Str0.";
-	case 0x05:
-	case 0x06:
-		return "A program is named with 1 to 8 of A to Z, 0 to 9 and θ, "
-		       "no digit first.";
-	case 0x07:
-		return "A picture is named Pic1 to Pic9 or Pic0.";
-	case 0x08:
-		return "A graph database is named GDB1 to GDB9 or GDB0.";
-	case 0x0F:
-		return "The window settings are always named Window.";
-	case 0x10:
-		return "Saved window settings are always named RclWindw.";
-	case 0x11:
-		return "The table settings are always named TblSet.";
-	case 0x15:
-		return "An application variable is named with 1 to 8 letters "
-		       "and digits, no digit first.";
-	default:
-		return "A name is 1 to 8 characters.";
-	}
+	if (type == backuptype)
+		return "none";
+	if (basetype(type) == 0x06)
+		return "program";
+	const char* kind = kindname(type);
+	return std::strcmp(kind, "variable") == 0 ? "any" : kind;
 }
 
 std::string
 shownname(int type, const unsigned char field[8])
 {
+	if (type == backuptype)
+		return "";
 	if (const char* fixed = fixedname(type))
 		return fixed;
 	for (const Tokens& t : tokens)
@@ -486,26 +641,39 @@ shownname(int type, const unsigned char field[8])
 	return spell(field, used, false);
 }
 
-Fit
-namefield(int type, const std::string& name, unsigned char field[8])
+Naming
+namefield(int type, const std::string& typed, unsigned char field[8])
 {
+	// Spaces at either end never reach the field.
+	std::size_t from = typed.find_first_not_of(' ');
+	std::string name = from == std::string::npos
+	    ? ""
+	    : typed.substr(from, typed.find_last_not_of(' ') - from + 1);
 	std::string bytes = typedbytes(name);
+	// Nor do those that cutting to 8 bytes leaves at the end.
+	if (bytes.size() > namelen)
+		bytes.erase(bytes.find_last_not_of(' ', namelen - 1) + 1);
 	fill(field, bytes);
+	if (type == backuptype)
+		return {Fit::none, Flaw::none, 0, 0};
 	if (fixedname(type) != nullptr)
-		return Fit::fixed;
+		return {Fit::fixed, Flaw::none, 0, 0};
 	if (bytes.empty())
-		return Fit::wrong;
+		return {Fit::wrong, Flaw::empty, 0, 0};
+	const Naming exact{Fit::exact, Flaw::none, 0, 0};
+	const Naming unnamed{Fit::wrong, Flaw::rule, 0, 0};
+	std::string plain = withoutsubscripts(name);
 	for (const Tokens& t : tokens)
 		if (t.type == basetype(type))
 			for (std::size_t i = 0;
 			     i < sizeof t.names / sizeof t.names[0] &&
 			     t.names[i] != nullptr;
 			     i++)
-				if (sameletters(name, t.names[i])) {
+				if (sameletters(plain, t.names[i])) {
 					fill(field,
 					    {static_cast<char>(t.first),
 					        static_cast<char>(t.from + i)});
-					return Fit::exact;
+					return exact;
 				}
 	auto letters = reinterpret_cast<const unsigned char*>(bytes.data());
 	if (islist(type)) {
@@ -515,36 +683,22 @@ namefield(int type, const std::string& name, unsigned char field[8])
 		    : bytes;
 		auto p = reinterpret_cast<const unsigned char*>(named.data());
 		if (!calculatorname(p, named.size(), 5))
-			return Fit::wrong;
+			return unnamed;
 		fill(field, "\x5d" + named);
-		return Fit::exact;
+		return exact;
 	}
 	if (isnumber(type)) {
 		unsigned char c = bytes.size() == 1 ? letters[0] : 0;
 		if (c >= 'a' && c <= 'z')
 			c = static_cast<unsigned char>(c - 'a' + 'A');
 		if (!isletter(c))
-			return Fit::wrong;
+			return unnamed;
 		fill(field, std::string(1, static_cast<char>(c)));
-		return Fit::exact;
+		return exact;
 	}
 	if (hastokens(type))
-		return Fit::wrong;
+		return unnamed;
 	// A longer name is cut to the 8 bytes the field holds; what they
 	// spell is the name.
-	std::size_t kept = std::min(bytes.size(), namelen);
-	if (calculatorname(letters, kept, namelen))
-		return Fit::exact;
-	if (basetype(type) == 0x15) {
-		bool plain = !isdigit(letters[0]);
-		for (std::size_t i = 0; i < kept; i++) {
-			unsigned char c = letters[i];
-			plain = plain &&
-			    (isletter(c) || isdigit(c) ||
-			        (c >= 'a' && c <= 'z'));
-		}
-		if (plain)
-			return Fit::exact;
-	}
-	return Fit::loose;
+	return judged(name, from, lettersof(type));
 }

@@ -26,16 +26,27 @@ enum class Damage {
 	checksum, // the stored checksum is not the sum of the data section
 };
 
+// Everything here answers in codes, never in sentences: the page words
+// them in the reader's language.
 struct Inspection {
 	Family family;
-	const char* what; // "TI-83 Plus", "a flash application", ...; or ""
-	Damage damage;    // of a variable file; none for the others
-	int type;         // the first variable's type byte; -1 if none
-	int count;        // variables in the data section, as far as read
+	// What the file is, as a code: for a variable file the calculator
+	// whose signature it has ("ti83", "ti83plus"); for a flash file what
+	// it holds ("app", "os"); the other calculator ("ti86", "voyage200");
+	// for a file of no calculator what its first bytes show ("empty",
+	// "zip", "png", "jpeg", "gif", "pdf", "text"); or "".
+	const char* what;
+	Damage damage;         // of a variable file; none for the others
+	int type;              // the first variable's type byte; -1 if none
+	int count;             // variables in the data section, as far as read
 	unsigned char name[8]; // the first variable's name field
 };
 
 Inspection inspect(const unsigned char* bytes, std::size_t n);
+
+// The type byte of a backup of a calculator's memory, which holds no
+// variable's name.
+constexpr int backuptype = 0x13;
 
 // One variable's entry in the data section: where it lies in the file, from
 // its header's length to the end of its data, and its type and name field.
@@ -47,7 +58,7 @@ struct Entry {
 };
 
 // The entries of a variable file that inspect finds intact, in order (a
-// group's variables); of any other file, none.
+// group's variables); of any other file, a backup included, none.
 std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
 
 // The ending that link software gives the name of a file of one variable
@@ -56,10 +67,13 @@ std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
 // TI-83 one; empty where the type has none there.
 std::string extension(const unsigned char* bytes, std::size_t n, int type);
 
-// What a variable of type is, in a few words ("a picture"), and what its
-// names are, as a sentence ("A picture is named Pic1 to Pic9 or Pic0.").
+// What a variable of type is, as a code ("program", "picture", "image",
+// "backup", "variable" for a type of no other), and which names it takes,
+// as a code: "program" for programs and protected programs, "number",
+// "list", "picture", "window" (the one name Window), "any" (1 to 8
+// characters), "none" (a backup), ...
 const char* kindname(int type);
-const char* namesof(int type);
+const char* namerule(int type);
 
 // The name field of a variable of type as the calculator shows it, in
 // UTF-8: "θETA", "Str1", "ʟABC", "[B]", "Y1", "X1T", "Window". Bytes that
@@ -68,18 +82,38 @@ std::string shownname(int type, const unsigned char field[8]);
 
 // How a typed name fits a variable of type.
 enum class Fit {
-	exact, // the calculator's own spelling of a name of this type
-	loose, // a program's or application variable's name with characters
-	       // the calculator does not offer, which it still takes
-	wrong, // a name this type cannot have ("MYPIC" for a picture)
+	exact, // a name this type can have, in the calculator's spelling
+	wrong, // a name this type cannot have ("MYPIC" for a picture, "9LIVES"
+	       // for a program)
 	fixed, // the type's one name cannot change (Window, RclWindw, TblSet)
+	none,  // the type holds no name (a backup)
+};
+
+// Why a name is wrong.
+enum class Flaw {
+	none,
+	empty,     // nothing but spaces
+	space,     // a space inside the name
+	digit,     // a digit first
+	character, // a character the type's names cannot hold
+	rule,      // not one of the names the type has ("Pic11", "AB" for a
+	           // number)
+};
+
+struct Naming {
+	Fit fit;
+	Flaw flaw;
+	// Where in the typed UTF-8 the character that makes it wrong starts,
+	// and its length in bytes; 0 and 0 for a flaw of no one character.
+	std::size_t at, length;
 };
 
 // Fills field with the 8 bytes for name, typed in UTF-8 the calculator's
-// way, and tells how it fits type. A name of the type's own spelling gives
-// that type's bytes ("Str0" AA 09, "L2" 5D 01); any other gives its own
-// bytes, θ as the calculator's 5B, cut to 8 and padded with zeros. A
-// program's or application variable's name is judged as cut.
-Fit namefield(int type, const std::string& name, unsigned char field[8]);
+// way, and tells how it fits type. Spaces at either end are left out. A
+// name of the type's own spelling gives that type's bytes ("Str0" AA 09,
+// "L2" or "L₂" 5D 01); any other gives its own bytes, θ as the
+// calculator's 5B, cut to 8 and padded with zeros. A program's name is
+// judged as cut.
+Naming namefield(int type, const std::string& name, unsigned char field[8]);
 
 #endif

@@ -92,39 +92,56 @@ TEST(Inspect, Families)
 		Family family;
 		std::string said;
 	} cases[] = {
-	    {"TI-83 Plus", program, Family::variable, "TI-83 Plus"},
-	    {"TI-83", "**TI83**" + program.substr(8), Family::variable,
-	        "TI-83"},
-	    {"TI-82", "**TI82**" + program.substr(8), Family::variable,
-	        "TI-82"},
-	    {"TI-73", "**TI73**" + program.substr(8), Family::variable,
-	        "TI-73"},
+	    {"TI-83 Plus", program, Family::variable, "ti83plus"},
+	    {"TI-83", "**TI83**" + program.substr(8), Family::variable, "ti83"},
+	    {"TI-82", "**TI82**" + program.substr(8), Family::variable, "ti82"},
+	    {"TI-73", "**TI73**" + program.substr(8), Family::variable, "ti73"},
 	    {"the byte after the signature varies",
 	        program.substr(0, 10) + "\x13" + program.substr(11),
-	        Family::variable, "TI-83 Plus"},
-	    {"no 1A 0A after it", "**TI83F*\x1a\x0b" + program.substr(10),
-	        Family::unknown, ""},
-	    {"application", flash('\x24'), Family::flash,
-	        "a flash application"},
-	    {"operating system", flash('\x23'), Family::flash,
-	        "an operating system"},
-	    {"certificate", flash('\x25'), Family::flash, "a certificate"},
+	        Family::variable, "ti83plus"},
+	    {"1A 0C after it", "**TI83F*\x1a\x0c" + program.substr(10),
+	        Family::variable, "ti83plus"},
+	    {"00 00 after it",
+	        "**TI83F*" + std::string(2, '\0') + program.substr(10),
+	        Family::variable, "ti83plus"},
+	    {"application", flash('\x24'), Family::flash, "app"},
+	    {"operating system", flash('\x23'), Family::flash, "os"},
+	    {"certificate", flash('\x25'), Family::flash, "certificate"},
 	    {"TI-86", "**TI86**" + program.substr(8), Family::othercalc,
-	        "a TI-86 file"},
+	        "ti86"},
 	    {"TI-89", "**TI89**" + program.substr(8), Family::othercalc,
-	        "a TI-89 file"},
+	        "ti89"},
 	    {"TI-92", "**TI92**" + program.substr(8), Family::othercalc,
-	        "a TI-92 file"},
+	        "ti92"},
+	    {"Voyage 200", "**V200**" + program.substr(8), Family::othercalc,
+	        "voyage200"},
+	    {"ZIP", "PK\x03\x04\x14" + std::string(100, '\0'), Family::unknown,
+	        "zip"},
+	    {"an empty ZIP", "PK\x05\x06" + std::string(18, '\0'),
+	        Family::unknown, "zip"},
 	    {"PNG", "\x89PNG\r\n\x1a\n" + std::string(100, '\0'),
+	        Family::unknown, "png"},
+	    {"JPEG", "\xff\xd8\xff\xe0" + std::string(100, '\0'),
+	        Family::unknown, "jpeg"},
+	    {"GIF", "GIF89a" + std::string(100, '\0'), Family::unknown, "gif"},
+	    {"PDF", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n" + std::string(100, '\0'),
+	        Family::unknown, "pdf"},
+	    {"text", std::string(100, 'x'), Family::unknown, "text"},
+	    {"text in UTF-8 with line ends", "Pr\xc3\xa9nom\r\n\tDisp 1\n",
+	        Family::unknown, "text"},
+	    {"a program's bytes without a signature", program.substr(11),
 	        Family::unknown, ""},
-	    {"text", std::string(100, 'x'), Family::unknown, ""},
-	    {"empty", "", Family::unknown, ""},
+	    {"a signature cut short", "**TI83F*", Family::unknown, "text"},
+	    {"empty", "", Family::unknown, "empty"},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		Inspection found = inspected(c.bytes);
 		EXPECT_EQ(found.family, c.family);
 		EXPECT_EQ(found.what, c.said);
+		if (c.family == Family::variable) {
+			EXPECT_EQ(found.damage, Damage::none);
+		}
 	}
 }
 
@@ -213,6 +230,81 @@ TEST(Inspect, Damage)
 	}
 }
 
+// A backup of a TI-82's, TI-83's or TI-73's memory: a header of 9 bytes
+// (or up to 12) with the lengths of the three blocks that follow.
+std::string
+backupfile(
+    const char* signature, std::string header, const std::string blocks[3])
+{
+	auto le16 = [](std::size_t n) {
+		return std::string{static_cast<char>(n & 0xFF),
+		    static_cast<char>(n >> 8 & 0xFF)};
+	};
+	std::string data = le16(header.size()) + header;
+	for (int i = 0; i < 3; i++)
+		data += le16(blocks[i].size()) + blocks[i];
+	unsigned sum = 0;
+	for (unsigned char c : data)
+		sum += c;
+	std::string f =
+	    signature + std::string("\x1a\x0a") + '\0' + std::string(42, ' ');
+	return f + le16(data.size()) + data + le16(sum & 0xFFFF);
+}
+
+TEST(Inspect, Backups)
+{
+	const std::string blocks[] = {std::string(300, '\x11'),
+	    std::string(20, '\x22'), std::string(50, '\x33')};
+	auto header = [&](std::size_t n) {
+		std::string h = {static_cast<char>(blocks[0].size() & 0xFF),
+		    static_cast<char>(blocks[0].size() >> 8), 0x13,
+		    static_cast<char>(blocks[1].size()), 0,
+		    static_cast<char>(blocks[2].size()), 0, 0x00, (char)0x98};
+		h.resize(n, '\0');
+		return h;
+	};
+	std::string ti83 = backupfile("**TI83**", header(9), blocks);
+	std::string flipped = ti83;
+	flipped[200] ^= 1;
+	std::string wrongblock = header(9);
+	wrongblock[3] = 21; // the second block's length, in the header only
+	std::string ti83f = backupfile("**TI83F*", header(9), blocks);
+	const struct {
+		const char* what;
+		std::string bytes;
+		Damage damage;
+		const char* kind;
+	} cases[] = {
+	    {"TI-83", ti83, Damage::none, "backup"},
+	    {"TI-82", backupfile("**TI82**", header(9), blocks), Damage::none,
+	        "backup"},
+	    {"TI-73, a header of 12 bytes",
+	        backupfile("**TI73**", header(12), blocks), Damage::none,
+	        "backup"},
+	    {"one bit flipped", flipped, Damage::checksum, "backup"},
+	    {"cut short", ti83.substr(0, ti83.size() - 30), Damage::length,
+	        "backup"},
+	    {"a block of another length than its header says",
+	        backupfile("**TI83**", wrongblock, blocks), Damage::entries,
+	        "backup"},
+	    {"a header of 8 bytes", backupfile("**TI83**", header(8), blocks),
+	        Damage::entries, "backup"},
+	    {"a TI-83 Plus file holds none", ti83f, Damage::entries, "backup"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		Inspection found = inspected(c.bytes);
+		EXPECT_EQ(found.family, Family::variable);
+		EXPECT_EQ(found.damage, c.damage);
+		EXPECT_EQ(found.type, backuptype);
+		EXPECT_STREQ(kindname(found.type), c.kind);
+		EXPECT_STREQ(namerule(found.type), "none");
+		EXPECT_EQ(shownname(found.type, found.name), "");
+		unsigned char got[8];
+		EXPECT_EQ(namefield(found.type, "NEW", got).fit, Fit::none);
+	}
+}
+
 // Each type's name field as the calculator shows it, and back: what is
 // typed its way gives those bytes.
 TEST(Names, EachTypeSpelledTheCalculatorsWay)
@@ -256,6 +348,9 @@ TEST(Names, EachTypeSpelledTheCalculatorsWay)
 	    {0x04, "\xaa\x09", "Str0"},
 	    {0x07, "\x60\x00", "Pic1"},
 	    {0x08, "\x61\x09", "GDB0"},
+	    {0x1A, "\x3c\x00", "Image1"},
+	    {0x1A, "\x3c\x09", "Image0"},
+	    {0x01, "\x5d\x40", "IDList"},
 	    {0x0F, "Window", "Window"},
 	    {0x10, "RclWindw", "RclWindw"},
 	    {0x11, "TblSet", "TblSet"},
@@ -269,7 +364,7 @@ TEST(Names, EachTypeSpelledTheCalculatorsWay)
 		std::string spelled = c.spelled;
 		if (c.type == 0x01 && c.bytes == "ABC")
 			continue; // typed back with its 5D
-		EXPECT_EQ(namefield(c.type, spelled, got), Fit::exact);
+		EXPECT_EQ(namefield(c.type, spelled, got).fit, Fit::exact);
 		EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 8),
 		    field(c.bytes));
 	}
@@ -291,8 +386,8 @@ TEST(Names, OtherBytesShownAsBytes)
 	    "θA");
 }
 
-// How typed names fit each type: what gets a note, what needs Rename
-// anyway, and the bytes each gives.
+// How typed names fit each type: what needs Rename anyway, why, where the
+// character that makes it so is, and the bytes each gives.
 TEST(Names, TypedNamesFitOrNot)
 {
 	const struct {
@@ -300,45 +395,101 @@ TEST(Names, TypedNamesFitOrNot)
 		const char* typed;
 		Fit fit;
 		std::string bytes;
+		Flaw flaw = Flaw::none;
+		std::size_t at = 0, length = 0;
 	} cases[] = {
 	    {0x05, "WORLD", Fit::exact, "WORLD"},
 	    {0x05, "θETA", Fit::exact,
 	        "\x5b"
 	        "ETA"},
 	    {0x05, "ΘΘ", Fit::exact, "\x5b\x5b"},
-	    {0x05, "abc", Fit::loose, "abc"},
-	    {0x05, "1ABC", Fit::loose, "1ABC"},
 	    {0x05, "ABCDEFGHIJ", Fit::exact, "ABCDEFGH"},
 	    {0x05, "ABCDEFG1é", Fit::exact, "ABCDEFG1"},
-	    {0x05, "é", Fit::loose, "\xc3\xa9"},
-	    {0x05, "", Fit::wrong, ""},
+	    {0x05, "  GAME ", Fit::exact, "GAME"},
+	    {0x05, "game", Fit::wrong, "game", Flaw::character, 0, 1},
+	    {0x05, "MY GAME", Fit::wrong, "MY GAME", Flaw::space, 2, 1},
+	    {0x05, "9LIVES", Fit::wrong, "9LIVES", Flaw::digit, 0, 1},
+	    {0x05, "ÉCOLE", Fit::wrong,
+	        "\xc3\x89"
+	        "COLE",
+	        Flaw::character, 0, 2},
+	    {0x05, " HI!", Fit::wrong, "HI!", Flaw::character, 3, 1},
+	    {0x06, "AB\xf0\x9f\x98\x80", Fit::wrong, "AB\xf0\x9f\x98\x80",
+	        Flaw::character, 2, 4},
+	    {0x05, "θé", Fit::wrong, "\x5b\xc3\xa9", Flaw::character, 2, 2},
+	    {0x05, "ABCDEFGé", Fit::wrong, "ABCDEFG\xc3", Flaw::character, 7,
+	        2},
+	    {0x05, "", Fit::wrong, "", Flaw::empty},
+	    {0x05, "   ", Fit::wrong, "", Flaw::empty},
 	    {0x15, "LibLoad", Fit::exact, "LibLoad"},
-	    {0x15, "my file", Fit::loose, "my file"},
-	    {0x07, "MYPIC", Fit::wrong, "MYPIC"},
+	    {0x17, "mygroup", Fit::exact, "mygroup"},
+	    {0x15, "my file", Fit::wrong, "my file", Flaw::space, 2, 1},
+	    {0x07, "MYPIC", Fit::wrong, "MYPIC", Flaw::rule},
 	    {0x07, "pic3", Fit::exact, "\x60\x02"},
+	    {0x1A, "image2", Fit::exact, "\x3c\x01"},
+	    {0x1A, "A", Fit::wrong, "A", Flaw::rule},
 	    {0x04, "Str0", Fit::exact, "\xaa\x09"},
 	    {0x01, "L2", Fit::exact, "\x5d\x01"},
+	    {0x01, "L\xe2\x82\x81", Fit::exact, "\x5d\x00"}, // L₁
+	    {0x01, "IDList", Fit::exact, "\x5d\x40"},
+	    {0x03, "Y\xe2\x82\x81", Fit::exact, "\x5e\x10"},             // Y₁
+	    {0x03, "X\xe2\x82\x81\xe1\xb4\x9b", Fit::exact, "\x5e\x20"}, // X₁ᴛ
+	    {0x03, "r\xe2\x82\x81", Fit::exact, "\x5e\x40"},             // r₁
 	    {0x01, "ʟNAMES", Fit::exact,
 	        "\x5d"
 	        "NAMES"},
 	    {0x01, "NAMES", Fit::exact,
 	        "\x5d"
 	        "NAMES"},
-	    {0x01, "TOOLONG", Fit::wrong, "TOOLONG"},
-	    {0x01, "1A", Fit::wrong, "1A"},
-	    {0x02, "[K]", Fit::wrong, "[K]"},
+	    {0x01, "TOOLONG", Fit::wrong, "TOOLONG", Flaw::rule},
+	    {0x01, "1A", Fit::wrong, "1A", Flaw::rule},
+	    {0x02, "[K]", Fit::wrong, "[K]", Flaw::rule},
 	    {0x00, "b", Fit::exact, "B"},
-	    {0x00, "AB", Fit::wrong, "AB"},
+	    {0x00, "AB", Fit::wrong, "AB", Flaw::rule},
 	    {0x0F, "Window", Fit::fixed, "Window"},
 	    {0x11, "X", Fit::fixed, "X"},
-	    {0x30, "ANY", Fit::exact, "ANY"},
+	    {0x30, "ANY one", Fit::exact, "ANY one"},
+	    {0x30, "\x01", Fit::wrong, "\x01", Flaw::character, 0, 1},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.typed);
 		unsigned char got[8];
-		EXPECT_EQ(namefield(c.type, c.typed, got), c.fit);
+		Naming naming = namefield(c.type, c.typed, got);
+		EXPECT_EQ(naming.fit, c.fit);
+		EXPECT_EQ(naming.flaw, c.flaw);
+		EXPECT_EQ(naming.at, c.at);
+		EXPECT_EQ(naming.length, c.length);
 		EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 8),
 		    field(c.bytes));
+	}
+}
+
+// Codes the page words: each type's kind and the rule of its names.
+TEST(Names, KindsAndRules)
+{
+	const struct {
+		int type;
+		const char* kind;
+		const char* rule;
+	} cases[] = {
+	    {0x05, "program", "program"},
+	    {0x06, "protectedprogram", "program"},
+	    {0x00, "number", "number"},
+	    {0x1C, "number", "number"},
+	    {0x0D, "list", "list"},
+	    {0x0B, "equation", "equation"},
+	    {0x07, "picture", "picture"},
+	    {0x1A, "image", "image"},
+	    {0x10, "rclwindw", "rclwindw"},
+	    {0x15, "appvar", "appvar"},
+	    {0x17, "group", "group"},
+	    {0x13, "backup", "none"},
+	    {0x30, "variable", "any"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.type);
+		EXPECT_STREQ(kindname(c.type), c.kind);
+		EXPECT_STREQ(namerule(c.type), c.rule);
 	}
 }
 

@@ -1,7 +1,8 @@
 // What the page asks of the modules that know files (src/inspect.h, and
 // src/split.h and src/zip.h for the list of many), as functions it can
 // call in the WebAssembly build. Each answers in JSON, in memory the page
-// frees.
+// frees, and in codes only: the page has the words for them, in the
+// reader's language.
 
 #include "inspect.h"
 #include "split.h"
@@ -88,12 +89,31 @@ fitname(Fit f)
 	switch (f) {
 	case Fit::exact:
 		return "exact";
-	case Fit::loose:
-		return "loose";
 	case Fit::wrong:
 		return "wrong";
-	default:
+	case Fit::fixed:
 		return "fixed";
+	default:
+		return "none";
+	}
+}
+
+const char*
+flawname(Flaw f)
+{
+	switch (f) {
+	case Flaw::empty:
+		return "empty";
+	case Flaw::space:
+		return "space";
+	case Flaw::digit:
+		return "digit";
+	case Flaw::character:
+		return "character";
+	case Flaw::rule:
+		return "rule";
+	default:
+		return "none";
 	}
 }
 
@@ -102,7 +122,7 @@ fitname(Fit f)
 extern "C" {
 
 // What the n bytes at file are: {family, what, damage, type, count, kind,
-// names, field, shown}.
+// rule, field, shown}.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_inspect(const unsigned char* file, std::size_t n)
 {
@@ -114,18 +134,23 @@ zirada_inspect(const unsigned char* file, std::size_t n)
 	    ",\"type\":" + std::to_string(found.type) +
 	    ",\"count\":" + std::to_string(found.count) +
 	    ",\"kind\":" + quoted(kindname(found.type)) +
-	    ",\"names\":" + quoted(namesof(found.type)) +
+	    ",\"rule\":" + quoted(namerule(found.type)) +
 	    ",\"field\":" + bytes(found.name, sizeof found.name) +
 	    ",\"shown\":" + quoted(shownname(found.type, found.name)) + "}");
 }
 
-// How name (UTF-8) fits a variable of type: {fit, field, shown}.
+// How name (UTF-8) fits a variable of type: {fit, flaw, at, length, field,
+// shown}, at and length counting the bytes of name's UTF-8.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_name(int type, const char* name)
 {
 	unsigned char field[8];
-	Fit fit = namefield(type, name, field);
-	return answer(std::string("{") + "\"fit\":" + quoted(fitname(fit)) +
+	Naming naming = namefield(type, name, field);
+	return answer(std::string("{") +
+	    "\"fit\":" + quoted(fitname(naming.fit)) +
+	    ",\"flaw\":" + quoted(flawname(naming.flaw)) +
+	    ",\"at\":" + std::to_string(naming.at) +
+	    ",\"length\":" + std::to_string(naming.length) +
 	    ",\"field\":" + bytes(field, sizeof field) +
 	    ",\"shown\":" + quoted(shownname(type, field)) + "}");
 }

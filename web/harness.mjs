@@ -174,6 +174,9 @@ export async function outcome(page, file) {
 		said: await row.locator(".outcome").textContent(),
 		out: await row.locator(".out").textContent(),
 		exit: await row.locator(".exit").textContent(),
+		// The line on sending it, where the row shows one.
+		send: await row.locator(".send").isVisible()
+			? await row.locator(".send").textContent() : null,
 	};
 	const link = row.getByRole("link", {name: /^Download /});
 	if (await link.count() === 0 || !await link.isVisible())

@@ -1,10 +1,27 @@
-# Writes the page as one file: the shell with the release's version and its
-# styles, the program and the page's script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPAGE=... -DPROGRAM=... -DOUT=... -DVERSION=... -P inline.cmake
+# Writes the page as one file: the shell with its own texts put in from
+# the words and the release's version, then its styles, the program, the
+# words for the page's script and the script put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
+
+# The shell's texts, each @@key@@, are the words' "shell".
+file(READ ${WORDS} words)
+string(JSON count LENGTH "${words}" shell)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+	string(JSON key MEMBER "${words}" shell ${i})
+	string(JSON text GET "${words}" shell ${key})
+	string(REPLACE "@@${key}@@" "${text}" html "${html}")
+endforeach()
+string(REGEX MATCH "@@[a-z0-9]*@@" left "${html}")
+if(left)
+	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
+endif()
+# After the words, which may name the version too.
 string(REPLACE "@VERSION@" "${VERSION}" html "${html}")
-foreach(part STYLE PROGRAM PAGE)
+
+foreach(part STYLE PROGRAM WORDS PAGE)
 	file(READ ${${part}} text)
 	# Inside <script> or <style>, this would end the element early.
 	string(TOLOWER "${text}" lower)

@@ -106,7 +106,34 @@
 		return found;
 	}
 
-	// How typed fits a variable of type: {fit, field, shown}.
+	// The page's words, in the page's language: every text it shows.
+	const WORDS = JSON.parse($("#words").textContent);
+	const plurals = new Intl.PluralRules(WORDS.lang);
+
+	// The text at key (a path of names, "kinds.program"), its {names}
+	// put in from values, and the plural form chosen by values.n where it
+	// has several.
+	function say(key, values = {}) {
+		let text = key.split(".").reduce((at, name) => at?.[name], WORDS);
+		if (typeof text === "object" && text !== null)
+			text = text[plurals.select(values.n)] ?? text.other;
+		if (typeof text !== "string")
+			throw new Error(`no words for ${key}`);
+		return text.replace(/\{(\w+)\}/g, (_, name) =>
+			name === "n" ? values.n.toLocaleString(WORDS.lang)
+				: String(values[name]));
+	}
+
+	function capital(text) {
+		return text.charAt(0).toUpperCase() + text.slice(1);
+	}
+
+	function size(n) {
+		return say("bytes", {n});
+	}
+
+	// How typed fits a variable of type: {fit, flaw, at, length, field,
+	// shown}.
 	function namefit(type, typed) {
 		const at = place(module_, encoder.encode(typed));
 		const fit = answer(module_, module_._zirada_name(type, at));
@@ -121,53 +148,56 @@
 		return Uint8Array.from(end < 0 ? field : field.slice(0, end));
 	}
 
-	const DAMAGE = {
-		tooshort: "it is too short to hold a variable: it was cut short " +
-			"after it was made.",
-		length: "its length does not match its size: it was cut short or " +
-			"changed after it was made.",
-		entries: "its variables do not fill it as they should: it was cut " +
-			"short or changed after it was made.",
-		checksum: "its checksum does not match: it was changed or cut " +
-			"short after it was made.",
-	};
-
-	const PROGRAMNOTE = "A calculator offers only A to Z, 0 to 9 and θ " +
-		"for names, and no digit first.";
-
-	function capital(text) {
-		return text.charAt(0).toUpperCase() + text.slice(1);
+	// A name as the module spells it, with each byte that no character
+	// stands for (\xHH) shown as one that says so.
+	function unshown(name) {
+		return name.replace(/\\x[0-9A-F]{2}/g, "\ufffd");
 	}
 
-	function size(n) {
-		return n === 1 ? "1 byte" : n.toLocaleString("en") + " bytes";
+	function samebytes(a, b) {
+		return a.length === b.length && a.every((x, i) => x === b[i]);
+	}
+
+	// Why the calculator cannot take typed, from the module's flaw and
+	// where it found it (in bytes of the typed UTF-8).
+	function flawof(fit, typed) {
+		if (fit.flaw === "rule")
+			return "";
+		const bytes = encoder.encode(typed);
+		const decoder = new TextDecoder();
+		const before = decoder.decode(bytes.slice(0, fit.at)).trim();
+		const char = decoder.decode(bytes.slice(fit.at, fit.at + fit.length));
+		return say(`flaws.${fit.flaw}`, {before, char, name: typed.trim()});
 	}
 
 	// What the row's typed name will do: its byte count, a note, whether
-	// it needs Rename anyway, and the bytes and shown name it gives.
+	// it is gated (Rename leaves it, Rename anyway does not), whether it
+	// is the name the file has, and the bytes and shown name it gives.
 	function advice(row) {
 		const {found} = row;
 		const typed = row.input.value;
+		// A name that cannot be typed back is kept as its bytes until it
+		// is edited, and is not one the calculator can have.
 		if (!row.touched && row.typable === false)
-			return {count: "", note: "", gate: false,
-				field: found.field, shown: found.shown};
+			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field,
+				shown: unshown(found.shown)};
 		const fit = namefit(found.type, typed);
-		const bytes = encoder.encode(typed.replace(/[\u03b8\u0398]/g, "[")).length;
-		let count = bytes === 1 ? "1 byte" : bytes + " bytes";
+		const trimmed = typed.trim();
+		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
+		let count = size(bytes);
 		if (bytes > 8)
-			count += ": only the first 8 are kept";
+			count = say("cut", {count});
+		const gate = fit.fit !== "exact";
+		const unchanged = samebytes(fit.field, found.field);
 		let note = "";
-		if (fit.fit === "fixed")
-			note = found.names + " They cannot be renamed.";
-		else if (fit.fit === "wrong")
-			note = typed === ""
-				? "An empty name: the name field would be 8 zero bytes."
-				: found.names;
-		else if (fit.fit === "loose")
-			note = found.type === 0x15 ? found.names : PROGRAMNOTE;
-		return {count, note, gate: fit.fit === "fixed" || fit.fit === "wrong",
-			field: fit.field, shown: fit.fit === "exact" ? fit.shown
-				: Array.from(typed).slice(0, 8).join("")};
+		if (gate)
+			note = [flawof(fit, typed), say(`rules.${found.rule}`)]
+				.filter((part) => part !== "").join(" ");
+		else if (unchanged && row.touched)
+			note = say("unchanged");
+		return {count, note, gate, unchanged, field: fit.field,
+			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
 	}
 
 	// What to call the download: the name the calculator will show, with
@@ -184,37 +214,72 @@
 		return base + ending;
 	}
 
+	// Takes away the row's outcome, and its download's address with it.
 	function hideresult(row) {
 		const link = $(".download", row.element);
 		if (link.href.startsWith("blob:"))
 			URL.revokeObjectURL(link.href);
+		link.removeAttribute("href");
+		link.hidden = true;
+		$(".send", row.element).hidden = true;
 		$(".result", row.element).hidden = true;
 	}
 
+	// The file the program wrote as a link that saves it under name
+	// however it is opened: clicked, middle-clicked, saved, long-pressed.
+	function offer(row, written, name) {
+		const link = $(".download", row.element);
+		link.href = URL.createObjectURL(new Blob([written],
+			{type: "application/octet-stream"}));
+		link.download = name;
+		link.textContent = say("download", {name});
+		link.hidden = false;
+	}
+
 	function showadvice(row) {
-		if (row.found?.family !== "variable")
+		if (!row.renamable)
 			return;
 		const {count, note, gate} = advice(row);
 		$(".count", row.element).textContent = count;
 		const shown = $(".note", row.element);
 		shown.textContent = note;
 		shown.hidden = note === "";
+		shown.classList.toggle("fine", !gate);
 		row.gate = gate;
-		$(".anyway", row.element).hidden = !(gate || row.found.damage !== "none");
+		if (gate)
+			row.input.setAttribute("aria-invalid", "true");
+		else
+			row.input.removeAttribute("aria-invalid");
+		$(".anyway", row.element).hidden = !(gate || row.state === "damaged");
 	}
+
+	// Whether the calculator takes a program's names only in capitals.
+	function capitals(row) {
+		return row.found?.rule === "program";
+	}
+
+	// Lower-case letters but the calculator's θ, which has no capital of
+	// its own there.
+	const LOWER = /[^\P{Ll}\u03b8]/gu;
+
+	let made = 0;
 
 	function addrow(file) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
 		const row = {file, element, input: $(".name", element), bytes: null,
 			found: null, touched: false, typable: true, gate: false,
-			loaded: null};
+			renamable: false, state: "loading", loaded: null};
+		const id = `row${++made}`;
 		$(".file", element).textContent = file.name;
 		$(".size", element).textContent = size(file.size);
-		row.input.setAttribute("aria-label", "New name for " + file.name);
+		$(".count", element).id = `${id}-count`;
+		$(".note", element).id = `${id}-note`;
+		row.input.setAttribute("aria-describedby", `${id}-note ${id}-count`);
+		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
 		$(".theta", element).setAttribute("aria-label",
-			"Insert θ in the new name for " + file.name);
+			say("thetafor", {file: file.name}));
 		$(".anyway", element).setAttribute("aria-label",
-			"Rename anyway: " + file.name);
+			say("anywayfor", {file: file.name}));
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
 			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
@@ -223,9 +288,16 @@
 			row.input.dispatchEvent(new Event("input"));
 		});
 		row.input.addEventListener("input", () => {
+			const typed = row.input.value;
+			if (capitals(row) && typed.match(LOWER)) {
+				const {selectionStart: from, selectionEnd: to} = row.input;
+				row.input.value = typed.replace(LOWER, (c) => c.toUpperCase());
+				row.input.setSelectionRange(from, to);
+			}
 			row.touched = true;
 			hideresult(row);
 			showadvice(row);
+			announce("");
 		});
 		row.input.addEventListener("keydown", (event) => {
 			if (event.key === "Enter") {
@@ -235,16 +307,9 @@
 		});
 		$(".anyway", element).addEventListener("click", async () => {
 			const outcome = await rename(row, true);
-			status.textContent = outcome === "renamed"
-				? `Renamed ${file.name} anyway.`
-				: `${file.name} could not be renamed, as shown below.`;
-		});
-		$(".download", element).addEventListener("click", (event) => {
-			// The file is made into a download only when it is wanted.
-			const link = event.currentTarget;
-			if (!link.href.startsWith("blob:"))
-				link.href = URL.createObjectURL(new Blob([row.written],
-					{type: "application/octet-stream"}));
+			announce(outcome === "renamed"
+				? say("renamedanyway", {file: file.name})
+				: say("notrenamedanyway", {file: file.name}));
 		});
 		rows.append(element);
 		return row;
@@ -253,60 +318,107 @@
 	// The bytes of a file, or a message that says why they cannot be had.
 	async function contents(file) {
 		if (file.size > LIMIT)
-			return {message: `${file.name} is too large for this page ` +
-				`(${size(file.size)}; it takes files of up to 256 MiB).`};
+			return {message: say("toolarge", {file: file.name,
+				size: size(file.size)})};
 		try {
 			return {bytes: new Uint8Array(await file.arrayBuffer())};
 		} catch (error) {
-			return {message: `${file.name} could not be read: ${error.message}`};
+			return {message: say("unreadable", {file: file.name,
+				reason: error.message})};
 		}
+	}
+
+	// A row whose file gets no name box: what it is, and nothing to do.
+	function refuse(row, state, said, now) {
+		const what = $(".what", row.element);
+		row.state = state;
+		what.textContent = said;
+		what.classList.add("failed");
+		$(".now", row.element).textContent = now;
+		$(".named", row.element).hidden = now === "";
+		$(".newname", row.element).hidden = true;
+		$(".count", row.element).hidden = true;
 	}
 
 	// Reads the row's file, finds out what it is, and says so.
 	async function load(row) {
-		const what = $(".what", row.element);
 		const read = await contents(row.file);
 		row.bytes = read.bytes ?? null;
 		if (read.message) {
-			row.state = "unreadable";
-			what.textContent = read.message;
-			what.classList.add("failed");
-			$(".now", row.element).textContent = "unknown";
-			$(".newname", row.element).hidden = true;
+			refuse(row, "unreadable", read.message, say("unknownname"));
 			return;
 		}
 		const found = row.found = await inspect(row.bytes);
-		if (found.family !== "variable") {
-			row.state = "foreign";
-			what.textContent = `${row.file.name} is not a TI-83 family ` +
-				"variable file" + (found.what ? `: it is ${found.what}.` : ".") +
-				" It cannot be renamed here.";
-			what.classList.add("failed");
-			$(".now", row.element).textContent = "none";
-			for (const part of [".named", ".newname", ".count"])
-				$(part, row.element).hidden = true;
+		const file = row.file.name;
+		if (found.family === "unknown") {
+			refuse(row, "foreign", say(`foreign.${found.what}`, {file}), "");
 			return;
 		}
-		let said = capital(found.kind) + ".";
-		if (found.count > 1)
-			said = `A group of ${found.count} variables: only the first, ` +
-				`${found.shown}, is renamed.`;
-		if (found.damage !== "none") {
-			row.state = "damaged";
-			said += " Damaged: " + DAMAGE[found.damage];
-			what.classList.add("failed");
-		} else {
-			row.state = "intact";
+		if (found.family !== "variable") {
+			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
+			return;
 		}
-		what.textContent = said;
-		$(".now", row.element).textContent = found.shown;
+		const damage = found.damage === "none" ? ""
+			: " " + say(`damage.${found.damage}`);
+		if (found.rule === "none") {
+			refuse(row, "backup", say("backup",
+				{calculator: say(`calculators.${found.what}`)}) + damage + " " +
+				say("rules.none"), "");
+			return;
+		}
+		const fixed = namefit(found.type, found.shown).fit === "fixed";
+		if (fixed) {
+			refuse(row, "fixed", say(`rules.${found.rule}`) + damage,
+				found.shown);
+			$(".what", row.element).classList.toggle("failed", damage !== "");
+			return;
+		}
+		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
+		if (found.count > 1)
+			said = say("group", {n: found.count, name: found.shown});
+		const what = $(".what", row.element);
+		row.state = damage === "" ? "intact" : "damaged";
+		what.classList.toggle("failed", damage !== "");
+		what.textContent = said + damage;
+		row.renamable = true;
 		// Start from the name it has, in the calculator's spelling; one
 		// that cannot be typed back stays as its bytes until edited.
 		const again = namefit(found.type, found.shown);
-		row.typable = again.field.every((b, i) => b === found.field[i]);
+		row.typable = samebytes(again.field, found.field);
+		const now = row.typable ? found.shown : unshown(found.shown);
+		$(".now", row.element).textContent = now;
 		if (!row.touched)
-			row.input.value = found.shown;
+			row.input.value = now;
 		showadvice(row);
+	}
+
+	// The one live region: what was chosen, what a Rename did, or nothing
+	// once a name changes what it said.
+	let spoken = 0;
+
+	function announce(text) {
+		spoken++;
+		if (status.textContent !== text)
+			status.textContent = text;
+	}
+
+	// "3 files: 2 programs, 1 is not a calculator file."
+	function chosensummary(chosen) {
+		const kinds = new Map();
+		const apart = {damaged: 0, foreign: 0, elsewhere: 0, unreadable: 0};
+		for (const row of chosen) {
+			if (row.state in apart)
+				apart[row.state]++;
+			if (row.found?.family === "variable")
+				kinds.set(row.found.kind, (kinds.get(row.found.kind) ?? 0) + 1);
+		}
+		const parts = [...kinds].map(([kind, n]) => n === 1
+			? say(`kinds.${kind}`, {n})
+			: say("counted", {n, kinds: say(`kinds.${kind}`, {n})}));
+		for (const [state, n] of Object.entries(apart))
+			if (n > 0)
+				parts.push(say(`apart.${state}`, {n}));
+		return say("chosen", {n: chosen.length, what: parts.join(say("and"))});
 	}
 
 	let chosen = [];
@@ -315,35 +427,38 @@
 		for (const row of chosen)
 			hideresult(row);
 		rows.replaceChildren();
-		chosen = Array.from(files, addrow);
+		const these = chosen = Array.from(files, addrow);
 		for (const row of chosen)
 			row.loaded = load(row);
+		const before = ++spoken;
+		Promise.all(these.map((row) => row.loaded)).then(() => {
+			if (spoken === before && chosen === these)
+				announce(chosensummary(these));
+		});
 	}
 
 	// Renames the row's file, unless it needs Rename anyway and that was
-	// not pressed: "renamed", "held", "failed" or "skipped".
+	// not pressed: "renamed", "held", "failed", or its state where it has
+	// nothing to rename.
 	async function rename(row, anyway) {
 		await row.loaded;
 		const result = $(".result", row.element);
-		const said = $(".outcome", row.element);
+		const outcome = $(".outcome", row.element);
 		const out = $(".out", row.element);
 		const exit = $(".exit", row.element);
-		const link = $(".download", row.element);
 		const printed = $(".printed", row.element);
 		hideresult(row);
-		if (row.state === "foreign" || row.state === "unreadable")
-			return "skipped";
+		if (!row.renamable)
+			return row.state;
 		result.hidden = false;
-		said.classList.remove("failed");
-		link.hidden = true;
+		outcome.classList.remove("failed");
 		out.textContent = exit.textContent = "";
 		printed.hidden = true;
-		const {field, shown} = advice(row);
-		if (!anyway && (row.gate || row.state === "damaged")) {
-			said.textContent = "Not renamed: " + (row.state === "damaged"
-				? "this file is damaged." : "its type cannot have this name.") +
-				" Press Rename anyway to rename it all the same.";
-			said.classList.add("failed");
+		const {field, shown, gate, unchanged} = advice(row);
+		const damaged = row.state === "damaged";
+		if (!anyway && (gate || damaged)) {
+			outcome.textContent = say(damaged ? "helddamaged" : "heldname");
+			outcome.classList.add("failed");
 			return "held";
 		}
 		let ran;
@@ -351,54 +466,67 @@
 			ran = await run([encoder.encode(SOURCE), encoder.encode(RENAMED),
 				argument(field)], {[SOURCE]: row.bytes});
 		} catch (error) {
-			said.textContent = `Not renamed: ${row.file.name} could not be ` +
-				`renamed in this page (${error.message}); it may be too ` +
-				"large for the page's memory.";
-			said.classList.add("failed");
+			outcome.textContent = say("crashed", {file: row.file.name,
+				reason: error.message});
+			outcome.classList.add("failed");
 			return "failed";
 		}
 		out.textContent = ran.text;
-		exit.textContent = "exit status " + ran.code;
+		exit.textContent = say("exit", {code: ran.code});
 		printed.hidden = false;
 		if (ran.code !== 0 || ran.written === null) {
-			said.textContent = "Not renamed: the program stopped with exit " +
-				`status ${ran.code}, for the reason it printed below.`;
-			said.classList.add("failed");
+			outcome.textContent = say("notrenamed");
+			outcome.classList.add("failed");
 			printed.open = true;
 			return "failed";
 		}
-		row.written = ran.written;
 		const name = downloadname(shown, row.file.name);
-		said.textContent = `Done: send ${name} to your calculator.`;
-		link.href = "#" + encodeURIComponent(name);
-		link.download = name;
-		link.textContent = "Download " + name;
-		link.hidden = false;
+		// "Done" only where the calculator will take the file as it is.
+		const lines = [];
+		if (damaged)
+			lines.push(say("anywaydamaged", {name}));
+		else if (!gate)
+			lines.push(say("done", {name}));
+		if (gate)
+			lines.push(say("anywayname", {name}));
+		if (unchanged)
+			lines.push(say("kept"));
+		const send = $(".send", row.element);
+		send.textContent = say("send");
+		send.hidden = gate || damaged;
+		outcome.textContent = lines.join(" ");
+		outcome.classList.toggle("failed", gate || damaged);
+		offer(row, ran.written, name);
 		return "renamed";
 	}
 
 	async function renameall() {
 		if (chosen.length === 0) {
-			status.textContent = "Choose one or more program files first.";
+			announce(say("choosefirst"));
 			chooser.focus();
 			return;
 		}
-		const counts = {renamed: 0, held: 0, failed: 0, skipped: 0};
-		for (const row of chosen)
-			counts[await rename(row, false)]++;
-		const renamable = chosen.length - counts.skipped;
-		let said = `Renamed ${counts.renamed} of ${renamable}`;
-		if (counts.held > 0)
-			said += `; ${counts.held} ${counts.held === 1 ? "needs" : "need"} ` +
-				"Rename anyway";
-		if (counts.failed > 0)
-			said += `; ${counts.failed} failed, as shown below`;
-		said += ".";
-		if (counts.skipped === 1)
-			said += " 1 is not a TI-83 family variable file.";
-		else if (counts.skipped > 1)
-			said += ` ${counts.skipped} are not TI-83 family variable files.`;
-		status.textContent = said;
+		++spoken;
+		const counts = {renamed: 0, held: 0, failed: 0};
+		const skipped = {fixed: 0, backup: 0, foreign: 0, elsewhere: 0,
+			unreadable: 0};
+		for (const row of chosen) {
+			const outcome = await rename(row, false);
+			if (outcome in counts)
+				counts[outcome]++;
+			else
+				skipped[outcome]++;
+		}
+		const of = counts.renamed + counts.held + counts.failed;
+		let text = say("renamed", {renamed: counts.renamed, of});
+		for (const part of ["held", "failed"])
+			if (counts[part] > 0)
+				text += say(part, {n: counts[part]});
+		text += say("end");
+		for (const [state, n] of Object.entries(skipped))
+			if (n > 0)
+				text += say(`skipped.${state}`, {n});
+		announce(text);
 	}
 
 	chooser.addEventListener("change", () => choose(chooser.files));
@@ -421,17 +549,16 @@
 
 	// A first run, with no arguments, shows that the program works here and
 	// gives its help text.
-	status.textContent = "Starting…";
+	status.textContent = say("starting");
 	run([], {}).then(
 		(ran) => {
 			$("#help").textContent = ran.text;
-			status.textContent = "Ready: choose program files.";
+			announce(say("ready"));
 			document.documentElement.dataset.ready = "yes";
 			performance.mark("ready");
 		},
 		(error) => {
-			status.textContent = "This browser cannot run the program " +
-				`(${error.message}).`;
+			announce(say("nobrowser", {reason: error.message}));
 			document.documentElement.dataset.ready = "no";
 		});
 })();

@@ -61,7 +61,24 @@ function samples() {
 		});
 }
 
-const NUMBERS = [0x00, 0x0c, ...Array.from({length: 10}, (_, i) => 0x18 + i)];
+const NUMBERS = [0x00, 0x0c, 0x18, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f, 0x20, 0x21];
+
+const PROGRAMS = "A program is named with 1 to 8 of A to Z, 0 to 9 and θ, no " +
+	"digit first.";
+const SEND = "Send it with TI Connect CE or TiLP, as any other file.";
+const done = (name) => `Done: send ${name} to your calculator.`;
+const status = (page) => page.getByRole("status").textContent();
+
+// What a screen reader hears of a row's name box: its description (the
+// note and the byte count it points to) and whether it is invalid.
+async function described(row) {
+	return row.getByRole("textbox").evaluate((input) => ({
+		description: input.getAttribute("aria-describedby").split(" ")
+			.map((id) => document.getElementById(id))
+			.filter((e) => !e.hidden).map((e) => e.textContent).join(" | "),
+		invalid: input.getAttribute("aria-invalid") === "true",
+	}));
+}
 
 describe("renaming", () => {
 	test("the example and every sample at once, each with its own name",
@@ -74,6 +91,9 @@ describe("renaming", () => {
 			const names = chosen.map((file, i) =>
 				NUMBERS.includes(fs.readFileSync(file)[59])
 					? String.fromCharCode(65 + i) : `NEW${i}`);
+			await choose(page, chosen);
+			assert.match(await status(page),
+				new RegExp(`^${chosen.length} files?: (a program|\\d+ programs)[,.]`));
 			await choose(page, chosen, names);
 			await renameall(page);
 			for (const [i, file] of chosen.entries()) {
@@ -82,16 +102,16 @@ describe("renaming", () => {
 				const name = names[i] + path.extname(file);
 				assert.equal(got.filename, name);
 				assert.equal(got.link, `Download ${name}`);
-				assert.equal(got.said, `Done: send ${name} to your calculator.`);
+				assert.equal(got.said, done(name));
+				assert.equal(got.send, SEND);
 			}
 			assert.equal(await page.getByRole("status").textContent(),
 				`Renamed ${chosen.length} of ${chosen.length}.`);
 		});
 
-	// What is typed, the bytes the program gets, the help shown while
-	// typing, and the download's name.
-	const PROGRAMS = "A calculator offers only A to Z, 0 to 9 and θ for names, " +
-		"and no digit first.";
+	// What is typed, what the box then shows, the bytes the program gets,
+	// the byte count and note shown while typing, and the download's name.
+	// A gated name needs Rename anyway and never gets "Done".
 	const cases = [
 		{typed: "WORLD", arg: "WORLD", count: "5 bytes", note: "",
 			filename: "WORLD.8xp"},
@@ -102,39 +122,91 @@ describe("renaming", () => {
 			filename: "θETA.8xp"},
 		{typed: "ΘΘ", arg: "[[", count: "2 bytes", note: "",
 			filename: "θθ.8xp"},
-		{typed: "é/1", arg: "é/1", count: "4 bytes", note: PROGRAMS,
-			filename: "é_1.8xp"},
-		{typed: "1ABC", arg: "1ABC", count: "4 bytes", note: PROGRAMS,
-			filename: "1ABC.8xp"},
+		{typed: "game", box: "GAME", arg: "GAME", count: "4 bytes", note: "",
+			filename: "GAME.8xp"},
+		{typed: "  GAME ", arg: "GAME", count: "4 bytes", note: "",
+			filename: "GAME.8xp"},
+		{typed: "MY GAME", arg: "MY GAME", count: "7 bytes", gated: true,
+			note: `The calculator cannot take a space after MY. ${PROGRAMS}`,
+			filename: "MY GAME.8xp"},
+		{typed: "9LIVES", arg: "9LIVES", count: "6 bytes", gated: true,
+			note: "The calculator cannot take a digit first, as the 9 in " +
+				`9LIVES. ${PROGRAMS}`, filename: "9LIVES.8xp"},
+		{typed: "école", box: "ÉCOLE", arg: "ÉCOLE", count: "6 bytes",
+			gated: true, note: "The calculator cannot take the É in ÉCOLE. " +
+				PROGRAMS, filename: "ÉCOLE.8xp"},
+		{typed: "GO😀", arg: "GO😀", count: "6 bytes", gated: true,
+			note: `The calculator cannot take the 😀 in GO😀. ${PROGRAMS}`,
+			filename: "GO😀.8xp"},
+		{typed: "HI/2", arg: "HI/2", count: "4 bytes", gated: true,
+			note: `The calculator cannot take the / in HI/2. ${PROGRAMS}`,
+			filename: "HI_2.8xp"},
 	];
 	for (const c of cases)
 		test(`the name ${JSON.stringify(c.typed)}`, async (t) => {
 			const page = await session(t);
 			await choose(page, [example], [c.typed]);
 			const row = rowof(page, example);
+			assert.equal(await row.getByRole("textbox").inputValue(),
+				c.box ?? c.typed);
 			assert.equal(await row.locator(".count").textContent(), c.count);
 			const note = row.locator(".note");
 			assert.equal(await note.isVisible() ? await note.textContent() : "",
 				c.note);
+			assert.deepEqual(await described(row), {invalid: c.gated === true,
+				description: [c.note, c.count].filter((x) => x).join(" | ")});
+			assert.equal(await status(page), "");
 			await renameall(page);
+			if (c.gated) {
+				assert.equal(await row.locator(".outcome").textContent(),
+					"Not renamed: the calculator cannot take this name. Change " +
+					"it, or press Rename anyway to use it all the same.");
+				assert.equal((await outcome(page, example)).written, null);
+				assert.equal(await status(page),
+					"Renamed 0 of 1; 1 needs Rename anyway.");
+				await row.getByRole("button", {name: "Rename anyway: HELLO.8xp"})
+					.click();
+				await row.getByRole("link").waitFor();
+				assert.equal(await status(page), "Renamed HELLO.8xp anyway.");
+			} else {
+				assert.equal(await status(page), "Renamed 1 of 1.");
+			}
 			const got = await outcome(page, example);
 			assertsame(got, consolerename(example, c.arg));
 			assert.equal(got.filename, c.filename);
+			assert.equal(got.said, c.gated
+				? `Renamed anyway as ${c.filename}: the calculator may show ` +
+					"this name wrongly, or be unable to run or delete it."
+				: done(c.filename));
+			assert.equal(got.send, c.gated ? null : SEND);
 		});
 
 	test("an empty name needs Rename anyway", async (t) => {
 		const page = await session(t);
-		await choose(page, [example], [""]);
+		await choose(page, [example], [" "]);
 		const row = rowof(page, example);
 		assert.equal(await row.locator(".note").textContent(),
-			"An empty name: the name field would be 8 zero bytes.");
+			`The name is empty. ${PROGRAMS}`);
 		await renameall(page);
 		assert.equal((await outcome(page, example)).written, null);
-		assert.equal(await page.getByRole("status").textContent(),
-			"Renamed 0 of 1; 1 needs Rename anyway.");
+		assert.equal(await status(page), "Renamed 0 of 1; 1 needs Rename anyway.");
 		await row.getByRole("button", {name: "Rename anyway: HELLO.8xp"}).click();
 		await row.getByRole("link").waitFor();
 		assertsame(await outcome(page, example), consolerename(example, ""));
+	});
+
+	test("the name it has: the row says it is unchanged", async (t) => {
+		const page = await session(t);
+		await choose(page, [example], ["hello"]);
+		const row = rowof(page, example);
+		assert.equal(await row.locator(".note").textContent(),
+			"This is the name it has now: it stays unchanged.");
+		await renameall(page);
+		const got = await outcome(page, example);
+		assertsame(got, consolerename(example, "HELLO"));
+		assert.equal(got.said, "Done: send HELLO.8xp to your calculator. Its " +
+			"name is unchanged.");
+		assert.equal(got.send, SEND);
 	});
 
 	test("the θ button puts θ where the cursor is", async (t) => {
@@ -150,18 +222,54 @@ describe("renaming", () => {
 		assertsame(await outcome(page, example), consolerename(example, "A[B"));
 	});
 
-	test("editing the name after a rename hides the old download", async (t) => {
-		const page = await session(t);
-		await choose(page, [example], ["FIRST"]);
-		await renameall(page);
-		const row = rowof(page, example);
-		await row.getByRole("link", {name: "Download FIRST.8xp"}).waitFor();
-		await row.getByRole("textbox").fill("SECOND");
-		assert.equal(await row.getByRole("link").count(), 0);
-		await row.getByRole("textbox").press("Enter");
-		await row.getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
-		assertsame(await outcome(page, example), consolerename(example, "SECOND"));
-	});
+	test("the download is a link to the file from the moment it shows",
+		async (t) => {
+			const page = await session(t);
+			await choose(page, [example], ["FIRST"]);
+			await renameall(page);
+			const row = rowof(page, example);
+			const link = row.getByRole("link", {name: "Download FIRST.8xp"});
+			const first = await link.evaluate((a) => ({href: a.href,
+				download: a.download}));
+			assert.match(first.href, /^blob:/);
+			assert.equal(first.download, "FIRST.8xp");
+			// What a middle click, "Save link as" or a long press gets: the
+			// address, never left-clicked.
+			const [saved] = await Promise.all([
+				page.waitForEvent("download"),
+				link.click({button: "middle"}),
+			]);
+			assert.equal(saved.suggestedFilename(), "FIRST.8xp");
+			assert.deepEqual(fs.readFileSync(await saved.path()),
+				consolerename(example, "FIRST").written);
+			// A new name takes the old link away, and the status line's
+			// outcome with it.
+			await page.evaluate(() => {
+				window.revoked = [];
+				const revoke = URL.revokeObjectURL;
+				URL.revokeObjectURL = (url) => {
+					window.revoked.push(url);
+					revoke.call(URL, url);
+				};
+			});
+			await row.getByRole("textbox").fill("SECOND");
+			assert.equal(await row.getByRole("link").count(), 0);
+			assert.equal(await status(page), "");
+			assert.deepEqual(await page.evaluate(() => window.revoked),
+				[first.href]);
+			await row.getByRole("textbox").press("Enter");
+			await row.getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
+			assertsame(await outcome(page, example), consolerename(example, "SECOND"));
+			const second = await row.getByRole("link").getAttribute("href");
+			// Choosing other files takes the rows' links away, and says what
+			// the new files are, not the last outcome.
+			await choose(page, [{name: "OTHER.8xp",
+				mimeType: "application/octet-stream",
+				buffer: fs.readFileSync(example)}]);
+			assert.equal(await status(page), "1 file: a program.");
+			assert.deepEqual(await page.evaluate(() => window.revoked),
+				[first.href, second]);
+		});
 
 	test("a file of tens of MiB: damaged by its size, renamed anyway",
 		async (t) => {
@@ -204,8 +312,10 @@ describe("renaming", () => {
 				: programfile(100 + i, `P${i}`);
 		const chosen = files(t, made);
 		await choose(page, chosen);
+		await page.getByRole("status").filter({hasText: /^200 files/}).waitFor();
+		assert.equal(await status(page), "200 files: 200 programs, 50 are damaged.");
 		await renameall(page);
-		assert.equal(await page.getByRole("status").textContent(),
+		assert.equal(await status(page),
 			"Renamed 150 of 200; 50 need Rename anyway.");
 		for (const i of [0, 1, 198])
 			assertsame(await outcome(page, chosen[i]),
@@ -241,6 +351,20 @@ describe("renaming", () => {
 	});
 });
 
+// A TI-83 backup: its 9-byte header after its length, then three blocks
+// each after its length, and the checksum of it all.
+function backupfile() {
+	const blocks = [Buffer.alloc(300, 0x11), Buffer.alloc(20, 0x22),
+		Buffer.alloc(50, 0x33)];
+	const le16 = (n) => Buffer.from([n & 0xff, n >> 8]);
+	const data = Buffer.concat([le16(9), le16(300), Buffer.from([0x13]),
+		le16(20), le16(50), le16(0x9d95),
+		...blocks.flatMap((block) => [le16(block.length), block])]);
+	const sum = data.reduce((s, b) => s + b, 0) & 0xffff;
+	return Buffer.concat([Buffer.from("**TI83**\x1a\x0a\x00", "latin1"),
+		Buffer.alloc(42, 0x20), le16(data.length), data, le16(sum)]);
+}
+
 describe("knowing each file", () => {
 	const hello = [...fs.readFileSync(example).subarray(74, 88)];
 	const flash = Buffer.concat([Buffer.from("**TIFL**"), Buffer.alloc(41),
@@ -253,19 +377,43 @@ describe("knowing each file", () => {
 	test("files that are not TI-83 family variable files get no rename",
 		async (t) => {
 			const page = await session(t);
-			const chosen = files(t, {"APP.8xk": flash, "PICTURE.8xp": png,
-				"NOTES.8xp": Buffer.from("x".repeat(200)), "OLD.86p": ti86});
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			// A ZIP of the example, as a teacher might hand them out.
+			const zipped = path.join(dir, "HELLO.zip");
+			assert.equal(spawnSync("python3", ["-c", "import sys, zipfile\n" +
+				"with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], " +
+				"'HELLO.8xp')", zipped, example]).status, 0);
 			const said = {
-				"APP.8xk": "APP.8xk is not a TI-83 family variable file: it is a " +
-					"flash application. It cannot be renamed here.",
-				"PICTURE.8xp": "PICTURE.8xp is not a TI-83 family variable " +
-					"file. It cannot be renamed here.",
-				"NOTES.8xp": "NOTES.8xp is not a TI-83 family variable file. " +
-					"It cannot be renamed here.",
-				"OLD.86p": "OLD.86p is not a TI-83 family variable file: it is " +
-					"a TI-86 file. It cannot be renamed here.",
+				"APP.8xk": "APP.8xk is a flash application: this page renames " +
+					"programs and other variables only.",
+				"PICTURE.8xp": "PICTURE.8xp is a PNG picture, not a calculator " +
+					"file.",
+				"PHOTO.8xp": "PHOTO.8xp is a JPEG photo or picture, not a " +
+					"calculator file.",
+				"WORKSHEET.8xp": "WORKSHEET.8xp is a PDF document, not a " +
+					"calculator file.",
+				"NOTES.8xp": "NOTES.8xp is plain text, not a calculator file.",
+				"EMPTY.8xp": "EMPTY.8xp is empty: it holds nothing to rename.",
+				"NOISE.8xp": "NOISE.8xp is not a calculator file.",
+				"OLD.86p": "OLD.86p is a file for a TI-86: this page renames " +
+					"files of the TI-83 and TI-84 only.",
+				"MATH.v2p": "MATH.v2p is a file for a Voyage 200: this page " +
+					"renames files of the TI-83 and TI-84 only.",
+				"HELLO.zip": "HELLO.zip is a ZIP archive. Open it, then choose " +
+					"the files inside.",
 			};
+			const chosen = [...files(t, {"APP.8xk": flash, "PICTURE.8xp": png,
+				"PHOTO.8xp": Buffer.from("\xff\xd8\xff\xe0\x00\x10JFIF", "latin1"),
+				"WORKSHEET.8xp": Buffer.from("%PDF-1.4\n%\xe2\xe3\n", "latin1"),
+				"NOTES.8xp": Buffer.from("Disp \"HI\"\r\n".repeat(20)),
+				"EMPTY.8xp": Buffer.alloc(0),
+				"NOISE.8xp": Buffer.from([0, 1, 2, 3, 255, 254]),
+				"OLD.86p": ti86, "MATH.v2p": Buffer.concat([Buffer.from("**V200**"),
+					Buffer.alloc(80)])}), zipped];
 			await choose(page, chosen);
+			assert.equal(await status(page), "10 files: 7 are not calculator " +
+				"files, 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.locator(".what").textContent(),
@@ -273,8 +421,8 @@ describe("knowing each file", () => {
 				assert.equal(await row.getByRole("textbox").count(), 0);
 			}
 			await renameall(page);
-			assert.equal(await page.getByRole("status").textContent(),
-				"Renamed 0 of 0. 4 are not TI-83 family variable files.");
+			assert.equal(await status(page), "Renamed 0 of 0. 7 are not " +
+				"calculator files. 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.getByRole("link").count(), 0);
@@ -282,36 +430,82 @@ describe("knowing each file", () => {
 			}
 		});
 
-	test("a damaged file is renamed only anyway", async (t) => {
-		const bytes = fs.readFileSync(example);
-		const flipped = Buffer.from(bytes);
-		flipped[80] ^= 0x10;
+	test("a backup of a TI-83's memory holds no name to change", async (t) => {
 		const page = await session(t);
-		const chosen = files(t, {"FLIPPED.8xp": flipped,
-			"CUT.8xp": bytes.subarray(0, 80)});
-		await choose(page, chosen, ["FIXED", "CUT"]);
-		const expected = {
-			"FLIPPED.8xp": "A program. Damaged: its checksum does not match: " +
-				"it was changed or cut short after it was made.",
-			"CUT.8xp": "A program. Damaged: its length does not match its " +
-				"size: it was cut short or changed after it was made.",
-		};
-		for (const file of chosen)
-			assert.equal(await rowof(page, file).locator(".what").textContent(),
-				expected[path.basename(file)]);
+		const [file] = files(t, {"BACKUP.83b": backupfile()});
+		await choose(page, [file]);
+		const row = rowof(page, file);
+		assert.equal(await row.locator(".what").textContent(),
+			"A backup of a TI-83's memory. It holds no name to change, so it " +
+			"cannot be renamed.");
+		assert.equal(await status(page), "1 file: a backup.");
+		assert.equal(await row.getByRole("textbox").count(), 0);
 		await renameall(page);
-		assert.equal(await page.getByRole("status").textContent(),
-			"Renamed 0 of 2; 2 need Rename anyway.");
-		const row = rowof(page, chosen[0]);
-		assert.equal(await row.locator(".outcome").textContent(),
-			"Not renamed: this file is damaged. Press Rename anyway to rename " +
-			"it all the same.");
+		assert.equal(await status(page),
+			"Renamed 0 of 0. 1 is a backup, with no name to change.");
 		assert.equal(await row.getByRole("link").count(), 0);
-		await row.getByRole("button", {name: "Rename anyway: FLIPPED.8xp"}).click();
-		await row.getByRole("link").waitFor();
-		assertsame(await outcome(page, chosen[0]),
-			consolerename(chosen[0], "FIXED"));
+		assert.equal(await row.getByRole("button").count(), 0);
 	});
+
+	test("other link programs' bytes after the signature: intact all the same",
+		async (t) => {
+			const page = await session(t);
+			const bytes = fs.readFileSync(example);
+			const made = {};
+			for (const [name, after] of [["ONEA0C.8xp", [0x1a, 0x0c]],
+				["ZEROS.8xp", [0, 0]]]) {
+				made[name] = Buffer.from(bytes);
+				made[name].set(after, 8);
+			}
+			const chosen = files(t, made);
+			await choose(page, chosen, ["OTHER", "ZEROS"]);
+			await renameall(page);
+			for (const [i, file] of chosen.entries()) {
+				assert.equal(await rowof(page, file).locator(".what").textContent(),
+					"A program.");
+				const got = await outcome(page, file);
+				assertsame(got, consolerename(file, ["OTHER", "ZEROS"][i]));
+				assert.equal(got.said, done(`${["OTHER", "ZEROS"][i]}.8xp`));
+			}
+		});
+
+	test("a damaged file is renamed only anyway, and never called Done",
+		async (t) => {
+			const bytes = fs.readFileSync(example);
+			const flipped = Buffer.from(bytes);
+			flipped[80] ^= 0x10;
+			const page = await session(t);
+			const chosen = files(t, {"FLIPPED.8xp": flipped,
+				"CUT.8xp": bytes.subarray(0, 80)});
+			await choose(page, chosen);
+			assert.equal(await status(page), "2 files: 2 programs, 2 are damaged.");
+			await choose(page, chosen, ["FIXED", "CUT"]);
+			const expected = {
+				"FLIPPED.8xp": "A program. Damaged: its checksum does not match: " +
+					"it was changed or cut short after it was made.",
+				"CUT.8xp": "A program. Damaged: its length does not match its " +
+					"size: it was cut short or changed after it was made.",
+			};
+			for (const file of chosen)
+				assert.equal(await rowof(page, file).locator(".what").textContent(),
+					expected[path.basename(file)]);
+			await renameall(page);
+			assert.equal(await status(page), "Renamed 0 of 2; 2 need Rename anyway.");
+			const row = rowof(page, chosen[0]);
+			assert.equal(await row.locator(".outcome").textContent(),
+				"Not renamed: this file is damaged. Press Rename anyway to rename " +
+				"it all the same.");
+			assert.equal(await row.getByRole("link").count(), 0);
+			await row.getByRole("button", {name: "Rename anyway: FLIPPED.8xp"}).click();
+			await row.getByRole("link").waitFor();
+			const got = await outcome(page, chosen[0]);
+			assertsame(got, consolerename(chosen[0], "FIXED"));
+			assert.equal(got.said, "Renamed anyway as FIXED.8xp. The new checksum " +
+				"hides damage that was already there: link programs will no longer " +
+				"see that the file is damaged, and the calculator may take it and " +
+				"then fail.");
+			assert.equal(got.send, null);
+		});
 
 	test("a group: only its first variable is renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [2, 0, ...hello.slice(0, 2)]);
@@ -331,29 +525,38 @@ describe("knowing each file", () => {
 	});
 
 	// A file of each token-named type: the name it starts with, a name of
-	// its own spelling and the bytes that gives, and one it cannot have.
+	// its own spelling (as typed, and as the calculator shows it) and the
+	// bytes that gives, and one it cannot have.
+	const LISTS = "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to 9 " +
+		"and θ, no digit first.";
 	const types = [
 		{what: "a string", type: 0x04, field: [0xaa, 0x00], now: "Str1",
 			typed: "Str0", bytes: [0xaa, 0x09], wrong: "MYSTR",
 			note: "A string is named Str1 to Str9 or Str0."},
 		{what: "a list", type: 0x01, field: [0x5d, 0x00], now: "L1",
-			typed: "L2", bytes: [0x5d, 0x01], wrong: "TOOLONG",
-			note: "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to " +
-				"9 and θ, no digit first."},
+			typed: "L₂", shown: "L2", bytes: [0x5d, 0x01], wrong: "TOOLONG",
+			note: LISTS},
 		{what: "a named list", type: 0x01, field: [0x5d, 0x41, 0x42, 0x43],
 			now: "ʟABC", typed: "ʟXYZ", bytes: [0x5d, 0x58, 0x59, 0x5a],
-			wrong: "1A", note: "A list is named L1 to L6, or ʟ and 1 to 5 of A " +
-				"to Z, 0 to 9 and θ, no digit first."},
+			wrong: "1A", note: LISTS},
+		{what: "the IDList", type: 0x01, field: [0x5d, 0x40], now: "IDList",
+			typed: "L1", bytes: [0x5d, 0x00], wrong: null},
 		{what: "a matrix", type: 0x02, field: [0x5c, 0x01], now: "[B]",
 			typed: "[J]", bytes: [0x5c, 0x09], wrong: "[K]",
 			note: "A matrix is named [A] to [J]."},
 		{what: "an equation", type: 0x03, field: [0x5e, 0x10], now: "Y1",
-			typed: "X1T", bytes: [0x5e, 0x20], wrong: "Y10",
+			typed: "X₁ᴛ", shown: "X1T", bytes: [0x5e, 0x20], wrong: "Y10",
 			note: "An equation is named Y1 to Y9 or Y0, X1T to X6T, Y1T to " +
 				"Y6T, r1 to r6, u, v or w."},
+		{what: "a polar equation", type: 0x03, field: [0x5e, 0x10], now: "Y1",
+			typed: "r₁", shown: "r1", bytes: [0x5e, 0x40], wrong: null},
 		{what: "a picture", type: 0x07, field: [0x60, 0x00], now: "Pic1",
 			typed: "Pic0", bytes: [0x60, 0x09], wrong: "MYPIC",
 			note: "A picture is named Pic1 to Pic9 or Pic0."},
+		{what: "a TI-84 Plus CE image", type: 0x1a, field: [0x3c, 0x00],
+			now: "Image1", typed: "image2", shown: "Image2", bytes: [0x3c, 0x01],
+			wrong: "A", note: "An image is named Image1 to Image9 or Image0.",
+			kind: "An image.", ending: ".8ca"},
 		{what: "a graph database", type: 0x08, field: [0x61, 0x02], now: "GDB3",
 			typed: "GDB9", bytes: [0x61, 0x08], wrong: "GDB",
 			note: "A graph database is named GDB1 to GDB9 or GDB0."},
@@ -364,49 +567,104 @@ describe("knowing each file", () => {
 			typed: "θETA", bytes: [0x5b, 0x45, 0x54, 0x41], wrong: null},
 		{what: "an application variable", type: 0x15,
 			field: [...Buffer.from("TICSfile")], now: "TICSfile",
-			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: null},
+			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: "Lib Load",
+			note: "The calculator cannot take a space after Lib. An application " +
+				"variable is named with 1 to 8 letters, digits and θ, no digit " +
+				"first."},
 	];
 	for (const c of types)
 		test(`${c.what} starts as ${c.now}, and takes names its type can have`,
 			async (t) => {
 				const page = await session(t);
-				const [file] = files(t, {"VAR.8xv": variablefile(c.type,
+				const ending = c.ending ?? ".8xv";
+				const [file] = files(t, {[`VAR${ending}`]: variablefile(c.type,
 					c.field, [1, 0, 0x20])});
 				await choose(page, [file]);
 				const row = rowof(page, file);
 				const field = row.getByRole("textbox");
+				if (c.kind)
+					assert.equal(await row.locator(".what").textContent(), c.kind);
 				assert.equal(await row.locator(".now").textContent(), c.now);
 				assert.equal(await field.inputValue(), c.now);
 				assert.equal(await row.locator(".note").isVisible(), false);
 				if (c.wrong !== null) {
 					await field.fill(c.wrong);
 					assert.equal(await row.locator(".note").textContent(), c.note);
+					assert.equal((await described(row)).invalid, true);
 					await renameall(page);
 					assert.equal((await outcome(page, file)).written, null);
 				}
 				await field.fill(c.typed);
 				assert.equal(await row.locator(".note").isVisible(), false);
+				assert.equal((await described(row)).invalid, false);
 				await renameall(page);
 				const got = await outcome(page, file);
-				assertsame(got, consolerename(file, Buffer.from(c.bytes)));
+				// A shell passes no zero byte: the name's bytes up to it,
+				// which the program pads with zeros.
+				const end = c.bytes.indexOf(0);
+				assertsame(got, consolerename(file,
+					Buffer.from(end < 0 ? c.bytes : c.bytes.slice(0, end))));
 				assert.deepEqual([...got.written.subarray(60, 68)],
 					[...c.bytes, 0, 0, 0, 0, 0, 0, 0, 0].slice(0, 8));
+				const name = (c.shown ?? c.typed) + ending;
+				assert.equal(got.filename, name);
+				assert.equal(got.said, done(name));
 			});
 
-	test("window settings keep their name unless renamed anyway", async (t) => {
+	test("a name of bytes no character stands for: shown as such, and gated",
+		async (t) => {
+			const page = await session(t);
+			const [file] = files(t, {"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
+				[...fs.readFileSync(example).subarray(72, 88)])});
+			await choose(page, [file]);
+			const row = rowof(page, file);
+			assert.equal(await row.locator(".now").textContent(), "\ufffdAB");
+			assert.equal(await row.getByRole("textbox").inputValue(), "\ufffdAB");
+			assert.equal(await row.locator(".note").textContent(), "Its name now " +
+				"holds characters the calculator cannot type (shown as \ufffd). " +
+				PROGRAMS);
+			await renameall(page);
+			assert.equal(await status(page), "Renamed 0 of 1; 1 needs Rename anyway.");
+			await row.getByRole("button", {name: "Rename anyway: ODD.8xp"}).click();
+			await row.getByRole("link").waitFor();
+			const got = await outcome(page, file);
+			assertsame(got, consolerename(file, Buffer.from([1, 0x41, 0x42])));
+			assert.equal(got.filename, "\ufffdAB.8xp");
+			// Typed anew, it is a name like any other.
+			await row.getByRole("textbox").fill("ODD");
+			assert.equal(await row.locator(".note").isVisible(), false);
+		});
+
+	test("the window and table settings keep their one name", async (t) => {
 		const page = await session(t);
-		const [file] = files(t, {"WINDOW.8xw": variablefile(0x0f,
-			[...Buffer.from("Window")], [1, 0, 0])});
-		await choose(page, [file]);
-		const row = rowof(page, file);
-		assert.equal(await row.getByRole("textbox").inputValue(), "Window");
-		assert.equal(await row.locator(".note").textContent(),
-			"The window settings are always named Window. They cannot be renamed.");
+		const chosen = files(t, {
+			"WINDOW.8xw": variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]),
+			"TABLE.8xt": variablefile(0x11, [...Buffer.from("TblSet")], [1, 0, 0]),
+		});
+		await choose(page, chosen);
+		const said = {
+			"WINDOW.8xw": ["Window", "The window settings are always named " +
+				"Window, and keep that name."],
+			"TABLE.8xt": ["TblSet", "The table settings are always named " +
+				"TblSet, and keep that name."],
+		};
+		assert.equal(await status(page), "2 files: the window settings, the " +
+			"table settings.");
+		for (const file of chosen) {
+			const row = rowof(page, file);
+			const [now, what] = said[path.basename(file)];
+			assert.equal(await row.locator(".now").textContent(), now);
+			assert.equal(await row.locator(".what").textContent(), what);
+			assert.equal(await row.getByRole("textbox").count(), 0);
+		}
 		await renameall(page);
-		assert.equal((await outcome(page, file)).written, null);
-		await row.getByRole("button", {name: "Rename anyway: WINDOW.8xw"}).click();
-		await row.getByRole("link").waitFor();
-		assertsame(await outcome(page, file), consolerename(file, "Window"));
+		assert.equal(await status(page),
+			"Renamed 0 of 0. 2 keep their one name.");
+		for (const file of chosen) {
+			const row = rowof(page, file);
+			assert.equal(await row.getByRole("link").count(), 0);
+			assert.equal(await row.getByRole("button").count(), 0);
+		}
 	});
 });
 
@@ -510,7 +768,8 @@ describe("using the page", () => {
 		assert.deepEqual(low, []);
 	});
 
-	test("the live region tells each Rename's outcome, not each keystroke",
+	test("the live region tells what was chosen and each Rename's outcome, " +
+		"not each keystroke",
 		async (t) => {
 			const page = await session(t);
 			await page.evaluate(() => {
@@ -522,20 +781,27 @@ describe("using the page", () => {
 			});
 			await choose(page, [example, example].map((f, i) =>
 				({name: `F${i}.8xp`, mimeType: "application/octet-stream",
-					buffer: fs.readFileSync(f)})), ["ONE", "TWO"]);
+					buffer: fs.readFileSync(f)})));
+			for (const [i, name] of ["ONE", "TWO"].entries())
+				await rowof(page, `F${i}.8xp`).getByRole("textbox").fill(name);
 			await rowof(page, "F0.8xp").getByRole("textbox").pressSequentially("XY");
 			await renameall(page);
 			assert.deepEqual(await page.evaluate(() => window.announced),
-				["Renamed 2 of 2."]);
+				["2 files: 2 programs.", "", "Renamed 2 of 2."]);
 			const live = await page.evaluate(() =>
 				document.querySelectorAll("[aria-live]:not([role=status])").length);
 			assert.equal(live, 0);
 		});
 
-	test("says that files stay on the computer, and shows the program's help",
-		async (t) => {
+	test("names the calculators, says that files stay on the computer, and " +
+		"shows the console program's help", async (t) => {
 			const page = await session(t);
+			const lead = await page.locator(".lead").textContent();
+			for (const calculator of ["TI-83,", "TI-83 Plus,", "TI-84 Plus,",
+				"TI-84 Plus CE", "TI-83 Premium CE"])
+				assert.ok(lead.includes(calculator), `${calculator} in ${lead}`);
 			await page.getByText("Your files never leave this computer").waitFor();
+			await page.getByText("The console program's help").click();
 			const help = await page.locator("#help").textContent();
 			assert.match(help, /^zirada v1\.0 {2}- changes the internal names/);
 			assert.equal(help, spawnSync(console_).stdout.toString());
@@ -562,17 +828,26 @@ describe("using the page", () => {
 		assert.ok(border[1] >= 3, `a border of ${border[1]} px`);
 	});
 
-	for (const scheme of ["light", "dark"])
+	const schemes = {light: {colorScheme: "light"}, dark: {colorScheme: "dark"},
+		"forced": {forcedColors: "active"}};
+	for (const [scheme, options] of Object.entries(schemes))
 		test(`no WCAG 2.1 A or AA violation, ${scheme} colours`, async (t) => {
-			const page = await session(t, {colorScheme: scheme});
+			const page = await session(t, options);
 			assert.deepEqual(await violations(page), [], "on opening");
 			const chosen = files(t, {"DAMAGED.8xp": fs.readFileSync(example)
 				.subarray(0, 80), "APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
-				Buffer.alloc(100)])});
-			await choose(page, [example, ...chosen], ["1ABC", "X", null]);
+				Buffer.alloc(100)]), "BACKUP.83b": backupfile(),
+			"WINDOW.8xw": variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]),
+			"GOOD.8xp": fs.readFileSync(example)});
+			await choose(page, [example, ...chosen],
+				["MY GAME", "X", null, null, null, "HELLO"]);
 			assert.deepEqual(await violations(page), [], "with files and notes");
 			await renameall(page);
 			assert.deepEqual(await violations(page), [], "after a rename");
+			await rowof(page, example).getByRole("button", {name: /^Rename anyway/})
+				.click();
+			await rowof(page, example).getByRole("link").waitFor();
+			assert.deepEqual(await violations(page), [], "after Rename anyway");
 		});
 
 	test("a screenshot after renaming the example", async (t) => {
