@@ -18,8 +18,6 @@ string(REGEX MATCH "@@[a-z0-9]*@@" left "${html}")
 if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
-# After the words, which may name the version too.
-string(REPLACE "@VERSION@" "${VERSION}" html "${html}")
 
 foreach(part STYLE PROGRAM WORDS PAGE)
 	file(READ ${${part}} text)
@@ -31,4 +29,7 @@ foreach(part STYLE PROGRAM WORDS PAGE)
 	endif()
 	string(REPLACE "/*@${part}@*/" "${text}" html "${html}")
 endforeach()
+# Last, since the words name the version too, in the shell and in the
+# script's copy of them.
+string(REPLACE "@VERSION@" "${VERSION}" html "${html}")
 file(WRITE ${OUT} "${html}")
