@@ -34,15 +34,21 @@ struct Fileinfo {
 	std::uint64_t volume;  // device, or on Windows volume serial number
 	std::uint64_t index;   // inode number, or on Windows file index
 	std::int64_t modified; // last change of its data, in nanoseconds
+	unsigned perms;        // read, write and execute bits of each class
 };
+
+// Readies the process for its files: a write to a pipe with no reader, or
+// past the file-size limit, fails with an error to handle rather than
+// ending the program. Nothing to do on Windows.
+void startup();
 
 // Looks at the file open as f, through one call on a regular file; false
 // when it cannot be looked at.
 bool lookat(std::FILE* f, Fileinfo* info);
 
-// Whether name leads to the file that the source is, under any spelling
-// or link (see issource). A name that leads nowhere is no file.
-bool leadsto(const Filename& name, const Fileinfo& source);
+// Looks at the file name leads to, following links; false when it leads
+// nowhere.
+bool lookup(const Filename& name, Fileinfo* info);
 
 // Whether a and b are one file: the same volume and index.
 inline bool
@@ -66,6 +72,8 @@ issource(const Fileinfo& a, const Fileinfo& b)
 }
 
 // The file name opened for reading as a raw byte stream; null on failure.
+// Neither file ever takes a standard stream's descriptor, even one closed:
+// what is printed would go into it.
 std::FILE* openinput(const Filename& name);
 
 // The destination as it was opened.
@@ -76,8 +84,9 @@ struct Output {
 
 // The file name opened for writing as a raw, unbuffered byte stream,
 // created if it is missing but not emptied, so that it can be checked
-// before anything in it is lost.
-Output openoutput(const Filename& name);
+// before anything in it is lost. A file it creates gets perms less the
+// umask, as cp gives; Windows has no such bits.
+Output openoutput(const Filename& name, unsigned perms);
 
 // Empties the file info describes, open as f, if it is a regular file
 // that holds anything; a device or FIFO is left as it is. False when a

@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,7 +25,30 @@ describe(const struct stat& st)
 	info.modified =
 	    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
 	    st.st_mtim.tv_nsec;
+	info.perms = st.st_mode & 0777;
 	return info;
+}
+
+// fd moved above the standard streams' descriptors, where one of them is
+// closed and the file took its place; -1 if it cannot be.
+int
+abovestd(int fd)
+{
+	if (fd < 0 || fd > STDERR_FILENO)
+		return fd;
+	int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+	close(fd);
+	return moved;
+}
+
+// The stream for fd, or null; fd is closed if it has none.
+std::FILE*
+streamof(int fd, const char* mode)
+{
+	std::FILE* f = fd < 0 ? nullptr : fdopen(fd, mode);
+	if (f == nullptr && fd >= 0)
+		close(fd);
+	return f;
 }
 
 // A block device has no size in its status; its end tells it. The
@@ -87,42 +111,48 @@ lookat(std::FILE* f, Fileinfo* info)
 	return true;
 }
 
+void
+startup()
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool
-leadsto(const Filename& name, const Fileinfo& source)
+lookup(const Filename& name, Fileinfo* info)
 {
 	struct stat st;
-	return stat(name.c_str(), &st) == 0 && issource(source, describe(st));
+	if (stat(name.c_str(), &st) != 0)
+		return false;
+	*info = describe(st);
+	return true;
 }
 
 std::FILE*
 openinput(const Filename& name)
 {
-	return std::fopen(name.c_str(), "rb");
+	return streamof(abovestd(open(name.c_str(), O_RDONLY)), "rb");
 }
 
 Output
-openoutput(const Filename& name)
+openoutput(const Filename& name, unsigned perms)
 {
 	// O_CREAT alone cannot tell whether it created the file. O_EXCL can,
 	// but refuses every name that is there, a link to nowhere included;
 	// such a link is followed by the open without it.
 	bool created = true;
-	int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+	int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, perms);
 	if (fd < 0 && errno == EEXIST) {
 		created = false;
 		fd = open(name.c_str(), O_WRONLY);
 		if (fd < 0 && errno == ENOENT) {
 			created = true;
-			fd = open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+			fd = open(name.c_str(), O_WRONLY | O_CREAT, perms);
 		}
 	}
-	if (fd < 0)
+	std::FILE* f = streamof(abovestd(fd), "wb");
+	if (f == nullptr)
 		return {nullptr, false};
-	std::FILE* f = fdopen(fd, "wb");
-	if (f == nullptr) {
-		close(fd);
-		return {nullptr, false};
-	}
 	// Nothing held back in the stream: whatever has been written is in
 	// the file, so that it can be discarded through the descriptor.
 	setvbuf(f, nullptr, _IONBF, 0);

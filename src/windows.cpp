@@ -37,7 +37,7 @@ handleof(std::FILE* f)
 bool
 describe(HANDLE h, Fileinfo* info)
 {
-	*info = Fileinfo{Kind::other, -1, false, 0, 0, 0};
+	*info = Fileinfo{Kind::other, -1, false, 0, 0, 0, 0};
 	if (h == INVALID_HANDLE_VALUE)
 		return false;
 	// Seeking a pipe or a console may appear to work; only a disk file
@@ -130,15 +130,19 @@ lookat(std::FILE* f, Fileinfo* info)
 	return describe(handleof(f), info);
 }
 
+void
+startup()
+{
+}
+
 bool
-leadsto(const Filename& name, const Fileinfo& source)
+lookup(const Filename& name, Fileinfo* info)
 {
 	HANDLE h = openname(name, 0, 0);
-	Fileinfo named;
-	bool alike = describe(h, &named) && issource(source, named);
+	bool found = describe(h, info);
 	if (h != INVALID_HANDLE_VALUE)
 		CloseHandle(h);
-	return alike;
+	return found;
 }
 
 std::FILE*
@@ -148,7 +152,7 @@ openinput(const Filename& name)
 }
 
 Output
-openoutput(const Filename& name)
+openoutput(const Filename& name, unsigned)
 {
 	// OPEN_ALWAYS creates a missing file and empties none, and says
 	// which it did. Shared for deletion, so that a failed run can

@@ -17,6 +17,7 @@ enum Status {
 	OK = 0,
 	USAGE = 1, // bad arguments; the help text was printed
 	FAIL = 2,  // a file could not be used; a message was printed
+	QUIET = 2, // standard output is one of the files: nothing printed
 };
 
 // Where the two packages named in the help text can be downloaded. The
@@ -25,7 +26,7 @@ constexpr char downloadhost[] = "zirada.example.org";
 
 Status fail(const char* message);
 Status usage();
-bool isstdout(const Fileinfo& file);
+bool isnamed(const Filename& name, const Fileinfo& file);
 
 } // namespace
 
@@ -35,13 +36,19 @@ int strieql(const char* a, const char* b);
 int
 main(int argc, char* argv[])
 {
+	startup();
 	if (argc < 4)
 		return usage();
 	const Filename srcname = argname(argv, 1);
 	const Filename dstname = argname(argv, 2);
 	const char* newname = argv[3];
+	// Standard output may be a file of the run: the source, or the
+	// destination. A line printed would change it, so such a run is
+	// refused before anything is printed, with no message.
+	Fileinfo console;
+	bool known = lookat(stdout, &console);
 	if (strieql(spelling(srcname).c_str(), spelling(dstname).c_str()))
-		return usage();
+		return known && isnamed(srcname, console) ? QUIET : usage();
 
 	// Every file is closed on the way out, early or not: the browser
 	// page runs main again and again in one process.
@@ -49,17 +56,25 @@ main(int argc, char* argv[])
 	Fileinfo in;
 	if (src == nullptr || !lookat(src.get(), &in) ||
 	    in.kind == Kind::directory)
-		return fail("Error opening input file");
+		return known && isnamed(dstname, console)
+		    ? QUIET
+		    : fail("Error opening input file");
+	if (known && issource(console, in))
+		return QUIET;
 	// Refused before anything is opened for writing, if the name already
-	// leads to the source.
-	if (leadsto(dstname, in))
+	// leads to the source, or to standard output's file.
+	Fileinfo named;
+	bool exists = lookup(dstname, &named);
+	if (exists && issource(in, named))
 		return usage();
+	if (exists && known && issource(console, named))
+		return QUIET;
 	if (in.size < 0)
 		return fail("Error reading input file");
 	if (in.size < minsize)
 		return fail("Error: input file is too short");
 
-	Output dst = openoutput(dstname);
+	Output dst = openoutput(dstname, in.perms);
 	Stream open(dst.file, &std::fclose); // until closeoutput takes it
 	Fileinfo out;
 	if (dst.file == nullptr || !lookat(dst.file, &out))
@@ -69,8 +84,8 @@ main(int argc, char* argv[])
 	if (issource(in, out))
 		return usage();
 	// The lines printed would land in the middle of the copy.
-	if (isstdout(out))
-		return fail("Error opening output file");
+	if (known && issource(console, out))
+		return QUIET;
 	if (!emptyfile(dst.file, out))
 		return fail("Error opening output file");
 	Pass pass;
@@ -113,15 +128,12 @@ usage()
 	return USAGE;
 }
 
-// Whether file is the regular file that standard output goes to. A pipe
-// or a terminal as both is no harm: they carry the lines and the copy
-// one after the other.
+// Whether name leads to file, under any spelling or link.
 bool
-isstdout(const Fileinfo& file)
+isnamed(const Filename& name, const Fileinfo& file)
 {
-	Fileinfo console;
-	return file.kind == Kind::regular && lookat(stdout, &console) &&
-	    console.kind == Kind::regular && issource(console, file);
+	Fileinfo named;
+	return lookup(name, &named) && issource(file, named);
 }
 
 } // namespace

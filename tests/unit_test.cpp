@@ -137,7 +137,7 @@ TEST_P(Closeoutput, DiscardsOnlyTheFileWritten)
 		fs::create_symlink(file, name);
 	if (c.existed)
 		writefile(file, "");
-	Output out = openoutput(native);
+	Output out = openoutput(native, 0666);
 	ASSERT_NE(out.file, nullptr);
 	EXPECT_EQ(out.created, !c.existed);
 	Fileinfo info;
