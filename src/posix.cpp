@@ -2,10 +2,11 @@
 
 #include "platform.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,8 +23,7 @@ describe(const struct stat& st)
 	info.identified = true;
 	info.volume = st.st_dev;
 	info.index = st.st_ino;
-	info.modified =
-	    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+	info.modified = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 +
 	    st.st_mtim.tv_nsec;
 	info.perms = st.st_mode & 0777;
 	return info;
@@ -41,19 +41,9 @@ abovestd(int fd)
 	return moved;
 }
 
-// The stream for fd, or null; fd is closed if it has none.
-std::FILE*
-streamof(int fd, const char* mode)
-{
-	std::FILE* f = fd < 0 ? nullptr : fdopen(fd, mode);
-	if (f == nullptr && fd >= 0)
-		close(fd);
-	return f;
-}
-
 // A block device has no size in its status; its end tells it. The
-// position is put back for the stream above.
-std::int64_t
+// position is put back.
+int64_t
 seeksize(int fd)
 {
 	off_t at = lseek(fd, 0, SEEK_CUR);
@@ -67,22 +57,22 @@ seeksize(int fd)
 // file; and when this run created the file, through a link that led
 // nowhere, the file that name now leads to.
 void
-removewritten(const Filename& name, const Fileinfo& info, bool created)
+removewritten(Filename name, const Fileinfo& info, bool created)
 {
 	struct stat st;
 	if (info.kind != Kind::regular)
 		return;
-	if (lstat(name.c_str(), &st) == 0 && samefile(describe(st), info)) {
-		unlink(name.c_str());
+	if (lstat(name, &st) == 0 && samefile(describe(st), info)) {
+		unlink(name);
 		return;
 	}
 	if (!created)
 		return;
-	char* real = realpath(name.c_str(), nullptr);
+	char* real = realpath(name, nullptr);
 	if (real != nullptr && lstat(real, &st) == 0 &&
 	    samefile(describe(st), info))
 		unlink(real);
-	std::free(real);
+	free(real);
 }
 
 } // namespace
@@ -93,102 +83,108 @@ argname(char* argv[], int i)
 	return argv[i];
 }
 
-std::string
-spelling(const Filename& name)
+const char*
+spelling(Filename name)
 {
 	return name;
 }
 
 bool
-lookat(std::FILE* f, Fileinfo* info)
+lookat(int fd, Fileinfo* info)
 {
 	struct stat st;
-	if (fstat(fileno(f), &st) != 0)
+	if (fstat(fd, &st) != 0)
 		return false;
 	*info = describe(st);
 	if (S_ISBLK(st.st_mode))
-		info->size = seeksize(fileno(f));
+		info->size = seeksize(fd);
 	return true;
 }
 
 void
 startup()
 {
-	std::signal(SIGPIPE, SIG_IGN);
-	std::signal(SIGXFSZ, SIG_IGN);
+	// Blocked, the two signals stay pending and the writes fail with
+	// EPIPE and EFBIG: one system call, where ignoring them takes one
+	// each.
+	sigset_t writes;
+	sigemptyset(&writes);
+	sigaddset(&writes, SIGPIPE);
+	sigaddset(&writes, SIGXFSZ);
+	sigprocmask(SIG_BLOCK, &writes, nullptr);
 }
 
 bool
-lookup(const Filename& name, Fileinfo* info)
+lookup(Filename name, Fileinfo* info)
 {
 	struct stat st;
-	if (stat(name.c_str(), &st) != 0)
+	if (stat(name, &st) != 0)
 		return false;
 	*info = describe(st);
 	return true;
 }
 
-std::FILE*
-openinput(const Filename& name)
+int
+openinput(Filename name)
 {
-	return streamof(abovestd(open(name.c_str(), O_RDONLY)), "rb");
+	return abovestd(open(name, O_RDONLY));
+}
+
+void
+closefile(int fd)
+{
+	close(fd);
 }
 
 Output
-openoutput(const Filename& name, unsigned perms)
+openoutput(Filename name, unsigned perms)
 {
 	// O_CREAT alone cannot tell whether it created the file. O_EXCL can,
 	// but refuses every name that is there, a link to nowhere included;
 	// such a link is followed by the open without it.
 	bool created = true;
-	int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, perms);
+	int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, perms);
 	if (fd < 0 && errno == EEXIST) {
 		created = false;
-		fd = open(name.c_str(), O_WRONLY);
+		fd = open(name, O_WRONLY);
 		if (fd < 0 && errno == ENOENT) {
 			created = true;
-			fd = open(name.c_str(), O_WRONLY | O_CREAT, perms);
+			fd = open(name, O_WRONLY | O_CREAT, perms);
 		}
 	}
-	std::FILE* f = streamof(abovestd(fd), "wb");
-	if (f == nullptr)
-		return {nullptr, false};
-	// Nothing held back in the stream: whatever has been written is in
-	// the file, so that it can be discarded through the descriptor.
-	setvbuf(f, nullptr, _IONBF, 0);
-	return {f, created};
+	fd = abovestd(fd);
+	return {fd, fd >= 0 && created};
 }
 
 bool
-emptyfile(std::FILE* f, const Fileinfo& info)
+emptyfile(int fd, const Fileinfo& info)
 {
 	// A new file is left alone: ext4 takes a truncation to zero for a
 	// file being replaced and writes it back at close, which costs a
 	// large copy a third of its time.
 	return info.kind != Kind::regular || info.size == 0 ||
-	    ftruncate(fileno(f), 0) == 0;
+	    ftruncate(fd, 0) == 0;
 }
 
 bool
-closeoutput(
-    const Output& out, const Filename& name, const Fileinfo& info, bool keep)
+closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 {
 	if (!keep) {
 		// Through the descriptor still open, so that the file emptied
 		// is the one written, and no other descriptor is needed.
 		if (info.kind == Kind::regular)
-			ftruncate(fileno(out.file), 0);
+			ftruncate(out.fd, 0);
 		removewritten(name, info, out.created);
-		std::fclose(out.file);
+		close(out.fd);
 		return true;
 	}
 	// The last close of a file is the one that reports a failed
 	// write-back.
-	if (std::fclose(out.file) == 0)
+	if (close(out.fd) == 0)
 		return true;
 	// Its descriptor is free again: the file is emptied through name if
 	// name still leads to it.
-	int fd = open(name.c_str(), O_WRONLY);
+	int fd = open(name, O_WRONLY);
 	struct stat st;
 	if (fd >= 0 && fstat(fd, &st) == 0 && samefile(describe(st), info) &&
 	    S_ISREG(st.st_mode))
@@ -199,12 +195,12 @@ closeoutput(
 	return false;
 }
 
-std::int64_t
-filesize(std::FILE* f)
+int64_t
+filesize(FILE* f)
 {
 	Fileinfo info;
 	if (fileno(f) >= 0)
-		return lookat(f, &info) ? info.size : -1;
+		return lookat(fileno(f), &info) ? info.size : -1;
 	if (fseeko(f, 0, SEEK_END) != 0)
 		return -1;
 	off_t size = ftello(f);
@@ -214,13 +210,13 @@ filesize(std::FILE* f)
 }
 
 int
-descriptor(std::FILE* f)
+descriptor(FILE* f)
 {
 	return fileno(f);
 }
 
 long long
-readat(int fd, void* buf, std::size_t n, std::int64_t offset)
+readat(int fd, void* buf, size_t n, int64_t offset)
 {
 	ssize_t got;
 	do
@@ -230,7 +226,7 @@ readat(int fd, void* buf, std::size_t n, std::int64_t offset)
 }
 
 long long
-writeto(int fd, const void* buf, std::size_t n)
+writeto(int fd, const void* buf, size_t n)
 {
 	ssize_t put;
 	do

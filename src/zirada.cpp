@@ -5,13 +5,27 @@
 #include "platform.h"
 #include "rewrite.h"
 
-#include <cstdio>
-#include <memory>
+#include <stdint.h>
+#include <stdio.h>
 
 namespace {
 
-// An open file, closed when it goes out of scope.
-using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+// An open file's descriptor, closed when it goes out of scope unless
+// taken from it.
+struct Open {
+	int fd;
+	~Open()
+	{
+		if (fd >= 0)
+			closefile(fd);
+	}
+	int take()
+	{
+		int taken = fd;
+		fd = -1;
+		return taken;
+	}
+};
 
 enum Status {
 	OK = 0,
@@ -26,7 +40,7 @@ constexpr char downloadhost[] = "zirada.example.org";
 
 Status fail(const char* message);
 Status usage();
-bool isnamed(const Filename& name, const Fileinfo& file);
+bool isnamed(Filename name, const Fileinfo& file);
 
 } // namespace
 
@@ -46,16 +60,15 @@ main(int argc, char* argv[])
 	// destination. A line printed would change it, so such a run is
 	// refused before anything is printed, with no message.
 	Fileinfo console;
-	bool known = lookat(stdout, &console);
-	if (strieql(spelling(srcname).c_str(), spelling(dstname).c_str()))
+	bool known = lookat(descriptor(stdout), &console);
+	if (strieql(spelling(srcname), spelling(dstname)))
 		return known && isnamed(srcname, console) ? QUIET : usage();
 
 	// Every file is closed on the way out, early or not: the browser
 	// page runs main again and again in one process.
-	Stream src(openinput(srcname), &std::fclose);
+	Open src{openinput(srcname)};
 	Fileinfo in;
-	if (src == nullptr || !lookat(src.get(), &in) ||
-	    in.kind == Kind::directory)
+	if (src.fd < 0 || !lookat(src.fd, &in) || in.kind == Kind::directory)
 		return known && isnamed(dstname, console)
 		    ? QUIET
 		    : fail("Error opening input file");
@@ -75,9 +88,9 @@ main(int argc, char* argv[])
 		return fail("Error: input file is too short");
 
 	Output dst = openoutput(dstname, in.perms);
-	Stream open(dst.file, &std::fclose); // until closeoutput takes it
+	Open open{dst.fd}; // until closeoutput takes it
 	Fileinfo out;
-	if (dst.file == nullptr || !lookat(dst.file, &out))
+	if (dst.fd < 0 || !lookat(dst.fd, &out))
 		return fail("Error opening output file");
 	// The name may have been pointed at the source since it was checked;
 	// the files actually open decide, before anything is emptied.
@@ -86,10 +99,10 @@ main(int argc, char* argv[])
 	// The lines printed would land in the middle of the copy.
 	if (known && issource(console, out))
 		return QUIET;
-	if (!emptyfile(dst.file, out))
+	if (!emptyfile(dst.fd, out))
 		return fail("Error opening output file");
 	Pass pass;
-	std::uint16_t sum = copywithname(src.get(), dst.file, newname, &pass);
+	uint16_t sum = copywithname(src.fd, in.size, dst.fd, newname, &pass);
 
 	// The whole source of the size measured above, up to its old
 	// checksum, and still of that size: one that shrank or grew since
@@ -97,12 +110,12 @@ main(int argc, char* argv[])
 	// was left to read.
 	Fileinfo now;
 	bool readok = pass.fault != Fault::read && pass.size == in.size &&
-	    lookat(src.get(), &now) && now.size == in.size;
+	    lookat(src.fd, &now) && now.size == in.size;
 	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
-	open.release();
+	open.take();
 	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
-	src.reset();
+	closefile(src.take());
 	if (!writeok)
 		return fail("Error writing output file");
 	if (!readok)
@@ -117,7 +130,7 @@ namespace {
 Status
 fail(const char* message)
 {
-	std::printf("%s\n\n", message);
+	printf("%s\n\n", message);
 	return FAIL;
 }
 
@@ -130,7 +143,7 @@ usage()
 
 // Whether name leads to file, under any spelling or link.
 bool
-isnamed(const Filename& name, const Fileinfo& file)
+isnamed(Filename name, const Fileinfo& file)
 {
 	Fileinfo named;
 	return lookup(name, &named) && issource(file, named);
@@ -158,9 +171,9 @@ helpmsg()
 	};
 
 	for (const char* line : text)
-		std::puts(line);
-	std::printf("%s/lib/zirada.zip for dos, and\n", downloadhost);
-	std::printf("%s/lib/zirada.tar.gz for linux\n", downloadhost);
+		puts(line);
+	printf("%s/lib/zirada.zip for dos, and\n", downloadhost);
+	printf("%s/lib/zirada.tar.gz for linux\n", downloadhost);
 }
 
 // Whether a and b are equal apart from the case of ASCII letters; bytes
