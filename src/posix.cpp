@@ -166,6 +166,19 @@ emptyfile(int fd, const Fileinfo& info)
 	    ftruncate(fd, 0) == 0;
 }
 
+void
+reserve(int fd, const Fileinfo& info, int64_t size)
+{
+	// Under a megabyte the call would cost more than it saves. With its
+	// size kept, a file cut short by a signal is no longer than written.
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+	if (info.kind == Kind::regular && size >= 1 << 20)
+		fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+#else
+	(void)fd, (void)info, (void)size;
+#endif
+}
+
 bool
 closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 {

@@ -184,6 +184,11 @@ emptyfile(int fd, const Fileinfo& info)
 	    _chsize_s(fd, 0) == 0;
 }
 
+void
+reserve(int, const Fileinfo&, int64_t)
+{
+}
+
 bool
 closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 {

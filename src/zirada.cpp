@@ -101,6 +101,7 @@ main(int argc, char* argv[])
 		return QUIET;
 	if (!emptyfile(dst.fd, out))
 		return fail("Error opening output file");
+	reserve(dst.fd, out, in.size);
 	Pass pass;
 	uint16_t sum = copywithname(src.fd, in.size, dst.fd, newname, &pass);
 
