@@ -1,6 +1,7 @@
 #!/bin/bash
 # Times zirada against cp copying the same files, on this machine in this
-# run, and prints a table of figures. Run by hand, not as a test:
+# run, and prints a table of figures, then the goals beside what this run
+# measured. Run by hand, not as a test:
 #   bench/run.sh [path/to/zirada]
 # Needs hyperfine, GNU time (/usr/bin/time), strace and about 3 GiB in
 # $TMPDIR.
@@ -23,6 +24,18 @@ ratio() {
 	python3 -c "print('%.2f' % ($1 / $2))"
 }
 
+# Bytes in KB (1000 bytes), to one decimal.
+kb() {
+	python3 -c "print('%.1f' % ($1 / 1000))"
+}
+
+# One row of the goals: what, the figure, the most it may be.
+goal() {
+	local met
+	met=$(python3 -c "print('yes' if $2 <= $3 else 'no')")
+	printf '| %-42s | %10s | %10s | %4s |\n' "$1" "$2" "$3" "$met"
+}
+
 # Peak resident memory in KiB of one rename of $1.
 peak() {
 	/usr/bin/time -f %M "$zirada" "$1" out.bin NEW 2>&1 >/dev/null
@@ -37,7 +50,9 @@ head -c $((1 << 20)) /dev/urandom >mib.bin
 head -c $((1 << 30)) /dev/urandom >gib.bin
 sync
 
+# Each to a new file, as a first rename makes one.
 read -r z1 c1 < <(means -N --warmup 100 --min-runs 2000 \
+	--prepare "rm -f out.8xp" \
 	"$zirada one.8xp out.8xp NEW" "cp one.8xp out.8xp" | paste -sd ' ')
 read -r zb cb < <(means --warmup 1 --runs 10 \
 	"for f in many/*; do $zirada \"\$f\" out/\"\${f##*/}\" NEW >/dev/null; done" \
@@ -78,6 +93,10 @@ calls() {
 }
 zc=$(calls "$zirada" one.8xp out.8xp NEW)
 cc=$(calls cp one.8xp out.8xp)
+# The program's size as built, and stripped as the packages hold it.
+size=$(stat -c %s "$zirada")
+strip -o stripped "$zirada"
+stripped=$(stat -c %s stripped)
 
 echo "zirada: $zirada ($(ldd "$zirada" 2>/dev/null | grep -c '=>') shared libraries)"
 echo "machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p'), $(uname -sr)"
@@ -94,3 +113,15 @@ printf '| %-34s | %9s KiB | %12s | %8s |\n' \
 	"peak memory, 1 KiB source" "$(peak one.8xp)" "" "" \
 	"peak memory, 1 MiB source" "$(peak mib.bin)" "" "" \
 	"peak memory, 1 GiB source" "$(peak gib.bin)" "" ""
+printf '| %-34s | %8s KB | %12s | %8s |\n' \
+	"program size, as built" "$(kb "$size")" "" "" \
+	"program size, stripped" "$(kb "$stripped")" "" ""
+
+# The goals, each beside this run's figure.
+echo
+printf '| %-42s | %10s | %10s | %4s |\n' goal measured target met
+printf '|%s|%s|%s|%s|\n' -------------------------------------------- ------------ ------------ ------
+goal "one 1 KiB rename to a new file, over cp" "$(ratio "$z1" "$c1")" 0.40
+goal "system calls of that rename" "$zc" 20
+goal "program size in KB, as built (x86-64)" "$(kb "$size")" 100
+goal "one 1 GiB file to a new file, over cp" "$(ratio "$zg" "$cg")" 1.15

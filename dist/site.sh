@@ -48,6 +48,14 @@ need mandoc mandoc
 need dpkg-deb dpkg
 [ -f "/usr/lib/$(gcc -dumpmachine 2>/dev/null)/libc.a" ] ||
 	missing+=("a static C library (Debian package libc6-dev)")
+# The Linux programs are linked with musl, whose start-up is a fraction of
+# glibc's; a release never falls back to glibc unseen.
+musl() {
+	[ -f "/usr/lib/$1/musl-gcc.specs" ] || missing+=("musl for $1 (Debian package $2)")
+}
+musl x86_64-linux-musl musl-dev
+musl aarch64-linux-musl musl-dev:arm64
+musl arm-linux-musleabi musl-dev:armel
 if [ ${#missing[@]} -gt 0 ]; then
 	printf 'dist/site.sh: missing %s\n' "${missing[@]}" >&2
 	exit 1
@@ -76,10 +84,10 @@ program() {
 	cmake --install "$builds/$name" --prefix "$stage/$name" --strip >/dev/null
 }
 
-program linux -DZIRADA_STATIC=ON
-program aarch64 -DZIRADA_STATIC=ON \
+program linux -DZIRADA_STATIC=ON -DZIRADA_LIBC=musl
+program aarch64 -DZIRADA_STATIC=ON -DZIRADA_LIBC=musl \
 	--toolchain "$root/cmake/aarch64-linux-gnu.cmake"
-program armhf -DZIRADA_STATIC=ON \
+program armhf -DZIRADA_STATIC=ON -DZIRADA_LIBC=musl \
 	--toolchain "$root/cmake/arm-linux-gnueabi.cmake"
 program windows --toolchain "$root/cmake/mingw-w64.cmake"
 emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON >/dev/null

@@ -2,9 +2,11 @@
 
 #include "platform.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@ namespace {
 // The modification time in nanoseconds. Linux and the BSDs name it
 // st_mtim, macOS st_mtimespec (the build finds which); a system with
 // neither gives whole seconds.
-std::int64_t
+int64_t
 modified(const struct stat& st)
 {
 #if defined(HAVE_STRUCT_STAT_ST_MTIM)
@@ -23,7 +25,7 @@ modified(const struct stat& st)
 #else
 	const struct timespec t = {st.st_mtime, 0};
 #endif
-	return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+	return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 Fileinfo
@@ -38,12 +40,25 @@ describe(const struct stat& st)
 	info.volume = st.st_dev;
 	info.index = st.st_ino;
 	info.modified = modified(st);
+	info.perms = st.st_mode & 0777;
 	return info;
 }
 
+// fd moved above the standard streams' descriptors, where one of them is
+// closed and the file took its place; -1 if it cannot be.
+int
+abovestd(int fd)
+{
+	if (fd < 0 || fd > STDERR_FILENO)
+		return fd;
+	int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+	close(fd);
+	return moved;
+}
+
 // A block device has no size in its status; its end tells it. The
-// position is put back for the stream above.
-std::int64_t
+// position is put back.
+int64_t
 seeksize(int fd)
 {
 	off_t at = lseek(fd, 0, SEEK_CUR);
@@ -57,22 +72,22 @@ seeksize(int fd)
 // file; and when this run created the file, through a link that led
 // nowhere, the file that name now leads to.
 void
-removewritten(const Filename& name, const Fileinfo& info, bool created)
+removewritten(Filename name, const Fileinfo& info, bool created)
 {
 	struct stat st;
 	if (info.kind != Kind::regular)
 		return;
-	if (lstat(name.c_str(), &st) == 0 && samefile(describe(st), info)) {
-		unlink(name.c_str());
+	if (lstat(name, &st) == 0 && samefile(describe(st), info)) {
+		unlink(name);
 		return;
 	}
 	if (!created)
 		return;
-	char* real = realpath(name.c_str(), nullptr);
+	char* real = realpath(name, nullptr);
 	if (real != nullptr && lstat(real, &st) == 0 &&
 	    samefile(describe(st), info))
 		unlink(real);
-	std::free(real);
+	free(real);
 }
 
 } // namespace
@@ -83,96 +98,121 @@ argname(char* argv[], int i)
 	return argv[i];
 }
 
-std::string
-spelling(const Filename& name)
+const char*
+spelling(Filename name)
 {
 	return name;
 }
 
 bool
-lookat(std::FILE* f, Fileinfo* info)
+lookat(int fd, Fileinfo* info)
 {
 	struct stat st;
-	if (fstat(fileno(f), &st) != 0)
+	if (fstat(fd, &st) != 0)
 		return false;
 	*info = describe(st);
 	if (S_ISBLK(st.st_mode))
-		info->size = seeksize(fileno(f));
+		info->size = seeksize(fd);
 	return true;
 }
 
-bool
-leadsto(const Filename& name, const Fileinfo& source)
+void
+startup()
 {
-	struct stat st;
-	return stat(name.c_str(), &st) == 0 && issource(source, describe(st));
+	// Blocked, the two signals stay pending and the writes fail with
+	// EPIPE and EFBIG: one system call, where ignoring them takes one
+	// each.
+	sigset_t writes;
+	sigemptyset(&writes);
+	sigaddset(&writes, SIGPIPE);
+	sigaddset(&writes, SIGXFSZ);
+	sigprocmask(SIG_BLOCK, &writes, nullptr);
 }
 
-std::FILE*
-openinput(const Filename& name)
+bool
+lookup(Filename name, Fileinfo* info)
 {
-	return std::fopen(name.c_str(), "rb");
+	struct stat st;
+	if (stat(name, &st) != 0)
+		return false;
+	*info = describe(st);
+	return true;
+}
+
+int
+openinput(Filename name)
+{
+	return abovestd(open(name, O_RDONLY));
+}
+
+void
+closefile(int fd)
+{
+	close(fd);
 }
 
 Output
-openoutput(const Filename& name)
+openoutput(Filename name, unsigned perms)
 {
 	// O_CREAT alone cannot tell whether it created the file. O_EXCL can,
 	// but refuses every name that is there, a link to nowhere included;
 	// such a link is followed by the open without it.
 	bool created = true;
-	int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+	int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, perms);
 	if (fd < 0 && errno == EEXIST) {
 		created = false;
-		fd = open(name.c_str(), O_WRONLY);
+		fd = open(name, O_WRONLY);
 		if (fd < 0 && errno == ENOENT) {
 			created = true;
-			fd = open(name.c_str(), O_WRONLY | O_CREAT, 0666);
+			fd = open(name, O_WRONLY | O_CREAT, perms);
 		}
 	}
-	if (fd < 0)
-		return {nullptr, false};
-	std::FILE* f = fdopen(fd, "wb");
-	if (f == nullptr) {
-		close(fd);
-		return {nullptr, false};
-	}
-	// Nothing held back in the stream: whatever has been written is in
-	// the file, so that it can be discarded through the descriptor.
-	setvbuf(f, nullptr, _IONBF, 0);
-	return {f, created};
+	fd = abovestd(fd);
+	return {fd, fd >= 0 && created};
 }
 
 bool
-emptyfile(std::FILE* f, const Fileinfo& info)
+emptyfile(int fd, const Fileinfo& info)
 {
 	// A new file is left alone: ext4 takes a truncation to zero for a
 	// file being replaced and writes it back at close, which costs a
 	// large copy a third of its time.
 	return info.kind != Kind::regular || info.size == 0 ||
-	    ftruncate(fileno(f), 0) == 0;
+	    ftruncate(fd, 0) == 0;
+}
+
+void
+reserve(int fd, const Fileinfo& info, int64_t size)
+{
+	// Under a megabyte the call would cost more than it saves. With its
+	// size kept, a file cut short by a signal is no longer than written.
+#if defined(__linux__) && defined(FALLOC_FL_KEEP_SIZE)
+	if (info.kind == Kind::regular && size >= 1 << 20)
+		fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size);
+#else
+	(void)fd, (void)info, (void)size;
+#endif
 }
 
 bool
-closeoutput(
-    const Output& out, const Filename& name, const Fileinfo& info, bool keep)
+closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 {
 	if (!keep) {
 		// Through the descriptor still open, so that the file emptied
 		// is the one written, and no other descriptor is needed.
 		if (info.kind == Kind::regular)
-			ftruncate(fileno(out.file), 0);
+			ftruncate(out.fd, 0);
 		removewritten(name, info, out.created);
-		std::fclose(out.file);
+		close(out.fd);
 		return true;
 	}
 	// The last close of a file is the one that reports a failed
 	// write-back.
-	if (std::fclose(out.file) == 0)
+	if (close(out.fd) == 0)
 		return true;
 	// Its descriptor is free again: the file is emptied through name if
 	// name still leads to it.
-	int fd = open(name.c_str(), O_WRONLY);
+	int fd = open(name, O_WRONLY);
 	struct stat st;
 	if (fd >= 0 && fstat(fd, &st) == 0 && samefile(describe(st), info) &&
 	    S_ISREG(st.st_mode))
@@ -183,12 +223,12 @@ closeoutput(
 	return false;
 }
 
-std::int64_t
-filesize(std::FILE* f)
+int64_t
+filesize(FILE* f)
 {
 	Fileinfo info;
 	if (fileno(f) >= 0)
-		return lookat(f, &info) ? info.size : -1;
+		return lookat(fileno(f), &info) ? info.size : -1;
 	if (fseeko(f, 0, SEEK_END) != 0)
 		return -1;
 	off_t size = ftello(f);
@@ -198,13 +238,13 @@ filesize(std::FILE* f)
 }
 
 int
-descriptor(std::FILE* f)
+descriptor(FILE* f)
 {
 	return fileno(f);
 }
 
 long long
-readat(int fd, void* buf, std::size_t n, std::int64_t offset)
+readat(int fd, void* buf, size_t n, int64_t offset)
 {
 	ssize_t got;
 	do
@@ -214,7 +254,7 @@ readat(int fd, void* buf, std::size_t n, std::int64_t offset)
 }
 
 long long
-writeto(int fd, const void* buf, std::size_t n)
+writeto(int fd, const void* buf, size_t n)
 {
 	ssize_t put;
 	do

@@ -3,25 +3,25 @@
 #ifndef ZIRADA_REWRITE_H
 #define ZIRADA_REWRITE_H
 
-#include <cstdint>
-#include <cstdio>
+#include <stdint.h>
+#include <stdio.h>
 
 // The smallest file that holds a header, the start of a variable entry, the
 // 8-byte name field and the checksum.
-constexpr std::int64_t minsize = 70;
+constexpr int64_t minsize = 70;
 
 // The checksum that ends the file, low byte first. The source's own is
 // never read: a whole pass leaves the source this far from its end.
-constexpr std::int64_t sumlen = 2;
+constexpr int64_t sumlen = 2;
 
-constexpr std::uint8_t
-LL(std::uint16_t v)
+constexpr uint8_t
+LL(uint16_t v)
 {
 	return v & 0xFF;
 }
 
-constexpr std::uint8_t
-HH(std::uint16_t v)
+constexpr uint8_t
+HH(uint16_t v)
 {
 	return v >> 8;
 }
@@ -35,7 +35,7 @@ enum class Fault {
 
 struct Pass {
 	Fault fault;
-	std::int64_t size; // of the source, as the pass measured it; -1 if not
+	int64_t size; // of the source, as the pass measured it; -1 if not
 };
 
 // Writes to destination a copy of source with newname (cut to 8 bytes and
@@ -49,10 +49,15 @@ struct Pass {
 // with descriptors are read and written through them, the stream's own
 // position and flags left alone; streams in memory through stdio, whose
 // flags then tell of a failure too.
-std::uint16_t copywithname(std::FILE* source, std::FILE* destination,
+uint16_t copywithname(
+    FILE* source, FILE* destination, const char* newname, Pass* pass = nullptr);
+
+// The same between the descriptors of two files, from a source whose size
+// was measured already (-1 when it has none), at its start.
+uint16_t copywithname(int source, int64_t size, int destination,
     const char* newname, Pass* pass = nullptr);
 
 // Prints one "Checksum:" line for sum.
-void printsum(std::uint16_t sum);
+void printsum(uint16_t sum);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -26,18 +27,12 @@ handleof(int fd)
 	return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
-HANDLE
-handleof(std::FILE* f)
-{
-	return handleof(_fileno(f));
-}
-
 // What a handle is open on. st_ino is always 0 on Windows, so the file's
 // identity is its volume and its index there.
 bool
 describe(HANDLE h, Fileinfo* info)
 {
-	*info = Fileinfo{Kind::other, -1, false, 0, 0, 0};
+	*info = Fileinfo{Kind::other, -1, false, 0, 0, 0, 0};
 	if (h == INVALID_HANDLE_VALUE)
 		return false;
 	// Seeking a pipe or a console may appear to work; only a disk file
@@ -49,18 +44,18 @@ describe(HANDLE h, Fileinfo* info)
 		return false;
 	bool folder = file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
 	auto wide = [](DWORD high, DWORD low) {
-		return static_cast<std::uint64_t>(high) << 32 | low;
+		return static_cast<uint64_t>(high) << 32 | low;
 	};
 	info->kind = folder ? Kind::directory : Kind::regular;
-	info->size = folder ? -1
-	                    : static_cast<std::int64_t>(
-	                          wide(file.nFileSizeHigh, file.nFileSizeLow));
+	info->size = folder
+	    ? -1
+	    : static_cast<int64_t>(wide(file.nFileSizeHigh, file.nFileSizeLow));
 	info->identified = true;
 	info->volume = file.dwVolumeSerialNumber;
 	info->index = wide(file.nFileIndexHigh, file.nFileIndexLow);
 	// In units of 100 ns.
 	info->modified =
-	    static_cast<std::int64_t>(wide(file.ftLastWriteTime.dwHighDateTime,
+	    static_cast<int64_t>(wide(file.ftLastWriteTime.dwHighDateTime,
 	        file.ftLastWriteTime.dwLowDateTime)) *
 	    100;
 	return true;
@@ -69,9 +64,9 @@ describe(HANDLE h, Fileinfo* info)
 // The file name leads to, opened with access (0 needs no rights to the
 // file) and flags; FILE_FLAG_BACKUP_SEMANTICS lets a folder open too.
 HANDLE
-openname(const Filename& name, DWORD access, DWORD flags)
+openname(Filename name, DWORD access, DWORD flags)
 {
-	return CreateFileW(name.c_str(), access,
+	return CreateFileW(name, access,
 	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
 	    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
@@ -80,7 +75,7 @@ openname(const Filename& name, DWORD access, DWORD flags)
 // through links when follow. Checked and deleted through one handle, so
 // that a file put in its place meanwhile is never the one removed.
 void
-removeif(const Filename& name, const Fileinfo& known, bool follow)
+removeif(Filename name, const Fileinfo& known, bool follow)
 {
 	HANDLE h =
 	    openname(name, DELETE, follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
@@ -107,90 +102,100 @@ argname(char* argv[], int i)
 		return wargv[i];
 	// argv's own text, in the code page, is the next best thing.
 	int n = MultiByteToWideChar(CP_ACP, 0, argv[i], -1, nullptr, 0);
-	Filename name(n > 0 ? static_cast<size_t>(n) : 1, L'\0');
-	MultiByteToWideChar(CP_ACP, 0, argv[i], -1, name.data(), n);
-	name.pop_back(); // the terminating NUL, which std::wstring keeps itself
+	wchar_t* name = static_cast<wchar_t*>(
+	    calloc(n > 0 ? static_cast<size_t>(n) : 1, sizeof(wchar_t)));
+	if (name == nullptr)
+		return L"";
+	MultiByteToWideChar(CP_ACP, 0, argv[i], -1, name, n);
 	return name;
 }
 
-std::string
-spelling(const Filename& name)
+const char*
+spelling(Filename name)
 {
-	int n = WideCharToMultiByte(CP_UTF8, 0, name.data(),
-	    static_cast<int>(name.size()), nullptr, 0, nullptr, nullptr);
-	std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-	WideCharToMultiByte(CP_UTF8, 0, name.data(),
-	    static_cast<int>(name.size()), text.data(), n, nullptr, nullptr);
+	int n = WideCharToMultiByte(
+	    CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+	char* text =
+	    static_cast<char*>(calloc(n > 0 ? static_cast<size_t>(n) : 1, 1));
+	if (text == nullptr)
+		return "";
+	WideCharToMultiByte(CP_UTF8, 0, name, -1, text, n, nullptr, nullptr);
 	return text;
 }
 
 bool
-lookat(std::FILE* f, Fileinfo* info)
+lookat(int fd, Fileinfo* info)
 {
-	return describe(handleof(f), info);
+	return describe(handleof(fd), info);
+}
+
+void
+startup()
+{
 }
 
 bool
-leadsto(const Filename& name, const Fileinfo& source)
+lookup(Filename name, Fileinfo* info)
 {
 	HANDLE h = openname(name, 0, 0);
-	Fileinfo named;
-	bool alike = describe(h, &named) && issource(source, named);
+	bool found = describe(h, info);
 	if (h != INVALID_HANDLE_VALUE)
 		CloseHandle(h);
-	return alike;
+	return found;
 }
 
-std::FILE*
-openinput(const Filename& name)
+int
+openinput(Filename name)
 {
-	return _wfopen(name.c_str(), L"rb");
+	return _wopen(name, _O_RDONLY | _O_BINARY);
+}
+
+void
+closefile(int fd)
+{
+	_close(fd);
 }
 
 Output
-openoutput(const Filename& name)
+openoutput(Filename name, unsigned)
 {
 	// OPEN_ALWAYS creates a missing file and empties none, and says
 	// which it did. Shared for deletion, so that a failed run can
 	// remove the file while it is still open.
-	HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE,
+	HANDLE h = CreateFileW(name, GENERIC_WRITE,
 	    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
 	    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 	if (h == INVALID_HANDLE_VALUE)
-		return {nullptr, false};
+		return {-1, false};
 	bool created = GetLastError() != ERROR_ALREADY_EXISTS;
 	int fd = _open_osfhandle(
 	    reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
 	if (fd < 0) {
 		CloseHandle(h);
-		return {nullptr, false};
+		return {-1, false};
 	}
-	std::FILE* f = _fdopen(fd, "wb");
-	if (f == nullptr) {
-		_close(fd);
-		return {nullptr, false};
-	}
-	// Nothing held back in the stream: whatever has been written is in
-	// the file, so that it can be discarded through the descriptor.
-	setvbuf(f, nullptr, _IONBF, 0);
-	return {f, created};
+	return {fd, created};
 }
 
 bool
-emptyfile(std::FILE* f, const Fileinfo& info)
+emptyfile(int fd, const Fileinfo& info)
 {
 	return info.kind != Kind::regular || info.size == 0 ||
-	    _chsize_s(_fileno(f), 0) == 0;
+	    _chsize_s(fd, 0) == 0;
+}
+
+void
+reserve(int, const Fileinfo&, int64_t)
+{
 }
 
 bool
-closeoutput(
-    const Output& out, const Filename& name, const Fileinfo& info, bool keep)
+closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 {
 	bool discard = !keep && info.kind == Kind::regular;
 	if (discard)
-		_chsize_s(_fileno(out.file), 0);
-	bool closed = std::fclose(out.file) == 0;
+		_chsize_s(out.fd, 0);
+	bool closed = _close(out.fd) == 0;
 	if (keep && !closed && info.kind == Kind::regular) {
 		// Emptied through name, if it still leads to the file.
 		HANDLE h = openname(name, GENERIC_WRITE, 0);
@@ -206,21 +211,21 @@ closeoutput(
 	return closed || !keep;
 }
 
-std::int64_t
-filesize(std::FILE* f)
+int64_t
+filesize(FILE* f)
 {
 	Fileinfo info;
-	return lookat(f, &info) ? info.size : -1;
+	return lookat(_fileno(f), &info) ? info.size : -1;
 }
 
 int
-descriptor(std::FILE* f)
+descriptor(FILE* f)
 {
 	return _fileno(f);
 }
 
 long long
-readat(int fd, void* buf, std::size_t n, std::int64_t offset)
+readat(int fd, void* buf, size_t n, int64_t offset)
 {
 	OVERLAPPED at{};
 	at.Offset = static_cast<DWORD>(offset);
@@ -232,7 +237,7 @@ readat(int fd, void* buf, std::size_t n, std::int64_t offset)
 }
 
 long long
-writeto(int fd, const void* buf, std::size_t n)
+writeto(int fd, const void* buf, size_t n)
 {
 	DWORD put;
 	if (WriteFile(handleof(fd), buf, static_cast<DWORD>(n), &put, nullptr))

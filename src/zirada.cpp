@@ -5,18 +5,33 @@
 #include "platform.h"
 #include "rewrite.h"
 
-#include <cstdio>
-#include <memory>
+#include <stdint.h>
+#include <stdio.h>
 
 namespace {
 
-// An open file, closed when it goes out of scope.
-using Stream = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+// An open file's descriptor, closed when it goes out of scope unless
+// taken from it.
+struct Open {
+	int fd;
+	~Open()
+	{
+		if (fd >= 0)
+			closefile(fd);
+	}
+	int take()
+	{
+		int taken = fd;
+		fd = -1;
+		return taken;
+	}
+};
 
 enum Status {
 	OK = 0,
 	USAGE = 1, // bad arguments; the help text was printed
 	FAIL = 2,  // a file could not be used; a message was printed
+	QUIET = 2, // standard output is one of the files: nothing printed
 };
 
 // Where the two packages named in the help text can be downloaded. The
@@ -25,7 +40,7 @@ constexpr char downloadhost[] = "zirada.example.org";
 
 Status fail(const char* message);
 Status usage();
-bool isstdout(const Fileinfo& file);
+bool isnamed(Filename name, const Fileinfo& file);
 
 } // namespace
 
@@ -35,46 +50,60 @@ int strieql(const char* a, const char* b);
 int
 main(int argc, char* argv[])
 {
+	startup();
 	if (argc < 4)
 		return usage();
 	const Filename srcname = argname(argv, 1);
 	const Filename dstname = argname(argv, 2);
 	const char* newname = argv[3];
-	if (strieql(spelling(srcname).c_str(), spelling(dstname).c_str()))
-		return usage();
+	// Standard output may be a file of the run: the source, or the
+	// destination. A line printed would change it, so such a run is
+	// refused before anything is printed, with no message.
+	Fileinfo console;
+	bool known = lookat(descriptor(stdout), &console);
+	if (strieql(spelling(srcname), spelling(dstname)))
+		return known && isnamed(srcname, console) ? QUIET : usage();
 
 	// Every file is closed on the way out, early or not: the browser
 	// page runs main again and again in one process.
-	Stream src(openinput(srcname), &std::fclose);
+	Open src{openinput(srcname)};
 	Fileinfo in;
-	if (src == nullptr || !lookat(src.get(), &in) ||
-	    in.kind == Kind::directory)
-		return fail("Error opening input file");
+	if (src.fd < 0 || !lookat(src.fd, &in) || in.kind == Kind::directory)
+		return known && isnamed(dstname, console)
+		    ? QUIET
+		    : fail("Error opening input file");
+	if (known && issource(console, in))
+		return QUIET;
 	// Refused before anything is opened for writing, if the name already
-	// leads to the source.
-	if (leadsto(dstname, in))
+	// leads to the source, or to standard output's file.
+	Fileinfo named;
+	bool exists = lookup(dstname, &named);
+	if (exists && issource(in, named))
 		return usage();
+	if (exists && known && issource(console, named))
+		return QUIET;
 	if (in.size < 0)
 		return fail("Error reading input file");
 	if (in.size < minsize)
 		return fail("Error: input file is too short");
 
-	Output dst = openoutput(dstname);
-	Stream open(dst.file, &std::fclose); // until closeoutput takes it
+	Output dst = openoutput(dstname, in.perms);
+	Open open{dst.fd}; // until closeoutput takes it
 	Fileinfo out;
-	if (dst.file == nullptr || !lookat(dst.file, &out))
+	if (dst.fd < 0 || !lookat(dst.fd, &out))
 		return fail("Error opening output file");
 	// The name may have been pointed at the source since it was checked;
 	// the files actually open decide, before anything is emptied.
 	if (issource(in, out))
 		return usage();
 	// The lines printed would land in the middle of the copy.
-	if (isstdout(out))
+	if (known && issource(console, out))
+		return QUIET;
+	if (!emptyfile(dst.fd, out))
 		return fail("Error opening output file");
-	if (!emptyfile(dst.file, out))
-		return fail("Error opening output file");
+	reserve(dst.fd, out, in.size);
 	Pass pass;
-	std::uint16_t sum = copywithname(src.get(), dst.file, newname, &pass);
+	uint16_t sum = copywithname(src.fd, in.size, dst.fd, newname, &pass);
 
 	// The whole source of the size measured above, up to its old
 	// checksum, and still of that size: one that shrank or grew since
@@ -82,12 +111,12 @@ main(int argc, char* argv[])
 	// was left to read.
 	Fileinfo now;
 	bool readok = pass.fault != Fault::read && pass.size == in.size &&
-	    lookat(src.get(), &now) && now.size == in.size;
+	    lookat(src.fd, &now) && now.size == in.size;
 	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
-	open.release();
+	open.take();
 	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
-	src.reset();
+	closefile(src.take());
 	if (!writeok)
 		return fail("Error writing output file");
 	if (!readok)
@@ -102,7 +131,7 @@ namespace {
 Status
 fail(const char* message)
 {
-	std::printf("%s\n\n", message);
+	printf("%s\n\n", message);
 	return FAIL;
 }
 
@@ -113,15 +142,12 @@ usage()
 	return USAGE;
 }
 
-// Whether file is the regular file that standard output goes to. A pipe
-// or a terminal as both is no harm: they carry the lines and the copy
-// one after the other.
+// Whether name leads to file, under any spelling or link.
 bool
-isstdout(const Fileinfo& file)
+isnamed(Filename name, const Fileinfo& file)
 {
-	Fileinfo console;
-	return file.kind == Kind::regular && lookat(stdout, &console) &&
-	    console.kind == Kind::regular && issource(console, file);
+	Fileinfo named;
+	return lookup(name, &named) && issource(file, named);
 }
 
 } // namespace
@@ -146,9 +172,9 @@ helpmsg()
 	};
 
 	for (const char* line : text)
-		std::puts(line);
-	std::printf("%s/lib/zirada.zip for dos, and\n", downloadhost);
-	std::printf("%s/lib/zirada.tar.gz for linux\n", downloadhost);
+		puts(line);
+	printf("%s/lib/zirada.zip for dos, and\n", downloadhost);
+	printf("%s/lib/zirada.tar.gz for linux\n", downloadhost);
 }
 
 // Whether a and b are equal apart from the case of ASCII letters; bytes

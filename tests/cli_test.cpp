@@ -21,9 +21,13 @@
 #define POSIX_ONLY(what) GTEST_SKIP() << what << ": not on Windows"
 const char* const devnull = "NUL";
 #else
+#include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 #define POSIX_ONLY(what)
 const char* const devnull = "/dev/null";
 #endif
@@ -90,6 +94,18 @@ protected:
 			    : "(not a file)";
 		return files;
 	}
+
+#ifndef _WIN32
+	// A FIFO as the destination of a 1 MiB source: the run waits for
+	// the copy to be read. Its path, or "" when it cannot be made.
+	std::string fifowithsource()
+	{
+		program = programfile("PROG", std::string(1 << 20, 'A'));
+		writefile(src, program);
+		std::string fifo = dir.path("fifo");
+		return mkfifo(fifo.c_str(), 0600) == 0 ? fifo : "";
+	}
+#endif
 
 	// A run that must print message and change no file.
 	void refused(const std::vector<std::string>& args,
@@ -426,16 +442,22 @@ TEST_F(Cli, DestinationDeviceIsFull)
 #endif
 }
 
+// Past the limit the write fails, as a shell's ulimit -f sets it, rather
+// than the signal ending the program with the partial file left.
 TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 {
 	POSIX_ONLY("file-size limits");
-	Options limited;
-	limited.sizelimit = 10000;
-
-	for (size_t size : programsizes) {
-		SCOPED_TRACE(size);
-		program = programfile("PROG", std::string(size, 'A'));
+	const struct {
+		long long limit;
+		size_t size;
+	} cases[] = {
+	    {1024, 2048}, {10000, programsizes[0]}, {10000, programsizes[1]}};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.size);
+		program = programfile("PROG", std::string(c.size, 'A'));
 		writefile(src, program);
+		Options limited;
+		limited.sizelimit = c.limit;
 		Result run = zirada({src, dst, "X"}, limited);
 		EXPECT_EQ(run.out,
 		    renamed(program, "X").pass +
@@ -445,6 +467,105 @@ TEST_F(Cli, DestinationHitsTheFileSizeLimit)
 		    << "a truncated copy was left";
 		EXPECT_EQ(readfile(src), program);
 	}
+}
+
+// A destination pipe whose reader quits part way: the write fails, as
+// for any other destination.
+TEST_F(Cli, DestinationReaderQuits)
+{
+	POSIX_ONLY("FIFOs");
+#ifndef _WIN32
+	std::string fifo = fifowithsource();
+	ASSERT_FALSE(fifo.empty()) << std::strerror(errno);
+	std::thread reader([&] {
+		int fd = open(fifo.c_str(), O_RDONLY);
+		char buf[4096];
+		if (fd >= 0 && read(fd, buf, sizeof buf) >= 0)
+			close(fd);
+	});
+	Result run = zirada({src, fifo, "X"});
+	reader.join();
+	EXPECT_EQ(run.out,
+	    renamed(program, "X").pass + "Error writing output file\n\n");
+	EXPECT_EQ(run.status, 2);
+#endif
+}
+
+// Lines that no one reads are lost, and change nothing: the status tells
+// about the destination.
+TEST_F(Cli, StandardOutputHasNoReader)
+{
+	POSIX_ONLY("pipes");
+	Options broken;
+	broken.redirect = "|";
+	Result run = zirada({src, dst, "X"}, broken);
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(readfile(dst), renamed(program, "X").bytes);
+	run = zirada(
+	    {dir.path("missing.8xp"), dir.path("NEW2.8xp"), "X"}, broken);
+	EXPECT_EQ(run.status, 2);
+}
+
+// With standard streams closed, the files opened must not take their
+// descriptors: the run goes as with them open to nowhere.
+TEST_F(Cli, StandardStreamsClosed)
+{
+	POSIX_ONLY("closed descriptors");
+	Options closed;
+	closed.redirect = "&-";
+	closed.noinput = true;
+	Result run = zirada({src, dst, "X"}, closed);
+	EXPECT_EQ(run.status, 0);
+	EXPECT_EQ(readfile(dst), renamed(program, "X").bytes);
+	EXPECT_EQ(readfile(src), program);
+	fs::remove(dst);
+	writefile(src, program.substr(0, 60));
+	refused({src, dst, "X"}, "", 2, closed);
+}
+
+// Whatever standard output writes into the source or a destination that
+// is refused would change it: such a run prints nothing and writes
+// nothing, with status 2.
+TEST_F(Cli, StandardOutputIsOneOfTheFiles)
+{
+	POSIX_ONLY("redirections");
+	writefile(dst, "keep me");
+	const struct {
+		const char* what;
+		std::vector<std::string> args;
+		std::string output;
+		const char* redirect;
+	} cases[] = {
+	    {">> source", {src, dir.path("NEW2.8xp"), "X"}, src, ">>"},
+	    {"<> source", {src, dir.path("NEW2.8xp"), "X"}, src, "<>"},
+	    {">> source, spelled like it", {src, dir.path("prog.8XP"), "X"},
+	        src, ">>"},
+	    {">> destination", {src, dst, "X"}, dst, ">>"},
+	    {"<> destination", {src, dst, "X"}, dst, "<>"},
+	    {">> destination, source missing",
+	        {dir.path("missing.8xp"), dst, "X"}, dst, ">>"},
+	    {">> destination through a link", {src, dir.path("link.8xp"), "X"},
+	        dst, ">>"},
+	};
+	fs::create_symlink("NEW.8xp", dir.path("link.8xp"));
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		Options redirected;
+		redirected.output = c.output;
+		redirected.redirect = c.redirect;
+		auto before = snapshot();
+		Result run = zirada(c.args, redirected);
+		EXPECT_EQ(run.status, 2);
+		EXPECT_EQ(snapshot(), before);
+	}
+	SCOPED_TRACE(">> destination, source too short");
+	writefile(src, program.substr(0, 60));
+	Options appended;
+	appended.output = dst;
+	appended.redirect = ">>";
+	auto before = snapshot();
+	EXPECT_EQ(zirada({src, dst, "X"}, appended).status, 2);
+	EXPECT_EQ(snapshot(), before);
 }
 
 // A failed run removes what it wrote without a descriptor to spare: the
@@ -507,8 +628,8 @@ TEST_F(Cli, FailedRunThroughADanglingLink)
 	EXPECT_TRUE(fs::is_symlink(dir.path("dangling.8xp")));
 }
 
-// The messages would be written over the copy: refused before either is
-// written. A pipe as both is fine (the page's and scripts' way).
+// The lines would be written over the copy: refused before either is
+// written, with nothing printed (it would land in the destination).
 TEST_F(Cli, DestinationIsStandardOutput)
 {
 	writefile(dst, "replaced");
@@ -522,10 +643,91 @@ TEST_F(Cli, DestinationIsStandardOutput)
 		Options redirected;
 		redirected.output = output;
 		Result run = zirada({src, destination, "X"}, redirected);
-		EXPECT_EQ(run.out, "Error opening output file\n\n");
+		EXPECT_EQ(run.out, "");
 		EXPECT_EQ(run.status, 2);
 		EXPECT_EQ(readfile(src), program);
 	}
+}
+
+#ifndef _WIN32
+// A loop device over a file in the test's folder, detached when it goes
+// away.
+struct Loopdevice {
+	std::string path;
+	int fd = -1;
+	Loopdevice(const std::string& backing)
+	{
+		int control = open("/dev/loop-control", O_RDWR);
+		int n = control < 0 ? -1 : ioctl(control, LOOP_CTL_GET_FREE);
+		if (control >= 0)
+			close(control);
+		int file = open(backing.c_str(), O_RDWR);
+		if (n >= 0 && file >= 0) {
+			std::string name = "/dev/loop" + std::to_string(n);
+			fd = open(name.c_str(), O_RDWR);
+			if (fd >= 0 && ioctl(fd, LOOP_SET_FD, file) == 0)
+				path = name;
+		}
+		if (file >= 0)
+			close(file);
+	}
+	~Loopdevice()
+	{
+		if (!path.empty())
+			ioctl(fd, LOOP_CLR_FD, 0);
+		if (fd >= 0)
+			close(fd);
+	}
+};
+#endif
+
+// A device as both is refused like a file: its identity decides.
+TEST_F(Cli, DeviceIsDestinationAndStandardOutput)
+{
+	POSIX_ONLY("loop devices");
+#ifndef _WIN32
+	std::string disk(1 << 16, 'D');
+	writefile(dir.path("disk"), disk);
+	Loopdevice loop(dir.path("disk"));
+	if (loop.path.empty())
+		GTEST_SKIP() << "cannot set up a loop device here (it needs "
+		                "root): "
+		             << std::strerror(errno);
+	Options redirected;
+	redirected.output = loop.path;
+	redirected.redirect = "<>";
+	Result run = zirada({src, loop.path, "X"}, redirected);
+	EXPECT_EQ(run.status, 2);
+	EXPECT_EQ(run.out, disk);
+#endif
+}
+
+// A new destination gets the source's permission bits less the umask, as
+// cp gives them, and no set-user-ID, set-group-ID or sticky bit; an
+// existing one keeps its own.
+TEST_F(Cli, NewDestinationTakesTheSourcesPermissions)
+{
+	POSIX_ONLY("permission bits");
+#ifndef _WIN32
+	mode_t mask = umask(0);
+	umask(mask);
+	for (mode_t mode : {0600, 0640, 0755, 0444, 04755, 02750, 01777}) {
+		SCOPED_TRACE(mode);
+		ASSERT_EQ(chmod(src.c_str(), mode), 0);
+		fs::remove(dst);
+		renames({src, dst, "X"}, "X", dst);
+		struct stat st;
+		ASSERT_EQ(stat(dst.c_str(), &st), 0);
+		EXPECT_EQ(st.st_mode & 07777, mode & 0777 & ~mask);
+	}
+	SCOPED_TRACE("an existing destination");
+	ASSERT_EQ(chmod(src.c_str(), 0600), 0);
+	ASSERT_EQ(chmod(dst.c_str(), 0604), 0);
+	renames({src, dst, "X"}, "X", dst);
+	struct stat st;
+	ASSERT_EQ(stat(dst.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, 0604u);
+#endif
 }
 
 // A source that grows while it is read is not the file that was
@@ -535,10 +737,8 @@ TEST_F(Cli, SourceGrowsDuringTheRun)
 {
 	POSIX_ONLY("FIFOs");
 #ifndef _WIN32
-	program = programfile("PROG", std::string(1 << 20, 'A'));
-	writefile(src, program);
-	std::string fifo = dir.path("fifo");
-	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+	std::string fifo = fifowithsource();
+	ASSERT_FALSE(fifo.empty()) << std::strerror(errno);
 
 	std::string copied;
 	std::thread reader([&] {

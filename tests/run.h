@@ -15,13 +15,19 @@ struct Result {
 
 struct Options {
 	std::string input;         // fed to standard input through a pipe
-	long long sizelimit = -1;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+	long long sizelimit = -1;  // RLIMIT_FSIZE in bytes
 	long long stacklimit = -1; // RLIMIT_STACK in bytes
 	int fdlimit = -1;          // RLIMIT_NOFILE: descriptors 0 to this - 1
 	std::string cwd;           // the folder to run in, if not this one
-	// The file standard output goes to, emptied first as a shell's >
-	// does, and read back as the output; by default one of the run's own.
+	// The file standard output goes to, read back as the output; by
+	// default one of the run's own.
 	std::string output;
+	// How standard output is given, as a shell's redirection gives it:
+	// ">" empties output first, ">>" appends to it, "<>" writes over it
+	// from its start; "|" is a pipe whose reader has gone and "&-" leaves
+	// it closed, and the output read back is then "". (POSIX only.)
+	std::string redirect = ">";
+	bool noinput = false; // standard input closed, as <&- leaves it
 };
 
 // Runs zirada with args (not counting the program's own name).

@@ -23,25 +23,62 @@ limit(int resource, long long value)
 		_exit(125);
 }
 
+// The standard stream fd as the descriptor given, or closed for -1.
+void
+give(int from, int fd)
+{
+	if (from < 0)
+		close(fd);
+	else
+		dup2(from, fd);
+}
+
 [[noreturn]] void
 child(const std::vector<char*>& argv, int in, int out, int err,
     const Options& options)
 {
-	if (options.sizelimit >= 0)
-		std::signal(SIGXFSZ, SIG_IGN);
+	// Every signal as a shell leaves it for a program it starts: an
+	// ignored one (this process ignores SIGPIPE) stays ignored across
+	// exec, and so does a blocked one.
+	struct sigaction initial = {};
+	initial.sa_handler = SIG_DFL;
+	for (int s = 1; s < NSIG; s++)
+		sigaction(s, &initial, nullptr);
+	sigset_t none;
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, nullptr);
 	limit(RLIMIT_FSIZE, options.sizelimit);
 	limit(RLIMIT_STACK, options.stacklimit);
 	if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0)
 		_exit(126);
-	dup2(in, 0);
-	dup2(out, 1);
-	dup2(err, 2);
+	give(options.noinput ? -1 : in, 0);
+	give(out, 1);
+	give(err, 2);
 	// Only the three standard streams, so that a descriptor limit
 	// leaves the program just what it says.
 	close_range(3, ~0U, 0);
 	limit(RLIMIT_NOFILE, options.fdlimit);
 	execv(argv[0], argv.data());
 	_exit(127);
+}
+
+// Standard output opened as redirect says (see Options); -1 for none.
+int
+outputfor(const std::string& redirect, const std::string& path)
+{
+	if (redirect == "&-")
+		return -1;
+	if (redirect == "|") {
+		int ends[2];
+		if (pipe(ends) != 0)
+			return -1;
+		close(ends[0]);
+		return ends[1];
+	}
+	int flags = redirect == ">>" ? O_WRONLY | O_APPEND
+	    : redirect == "<>"       ? O_RDWR
+	                             : O_WRONLY | O_TRUNC;
+	return open(path.c_str(), flags | O_CREAT, 0600);
 }
 
 } // namespace
@@ -62,11 +99,11 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	std::string outpath = options.output.empty() ? capture.path("out")
 	                                             : options.output,
 	            errpath = capture.path("err");
-	int out = open(outpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+	int out = outputfor(options.redirect, outpath);
 	int err = open(errpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
 	int pipefd[2];
-	if (out < 0 || err < 0 || pipe(pipefd) != 0 ||
-	    fcntl(pipefd[1], F_SETFD, FD_CLOEXEC) != 0)
+	if ((out < 0 && options.redirect != "&-") || err < 0 ||
+	    pipe(pipefd) != 0 || fcntl(pipefd[1], F_SETFD, FD_CLOEXEC) != 0)
 		throw std::runtime_error("cannot set up the run");
 
 	pid_t pid = fork();
@@ -75,7 +112,8 @@ zirada(const std::vector<std::string>& args, const Options& options)
 	if (pid == 0)
 		child(argv, pipefd[0], out, err, options);
 	close(pipefd[0]);
-	close(out);
+	if (out >= 0)
+		close(out);
 	close(err);
 	// The program may never read its input; a broken pipe is no fault.
 	std::signal(SIGPIPE, SIG_IGN);
@@ -94,5 +132,6 @@ zirada(const std::vector<std::string>& args, const Options& options)
 		throw std::runtime_error("cannot wait for the program");
 	int status =
 	    WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-	return {status, readfile(outpath), readfile(errpath)};
+	bool file = options.redirect != "|" && options.redirect != "&-";
+	return {status, file ? readfile(outpath) : "", readfile(errpath)};
 }

@@ -131,26 +131,26 @@ TEST_P(Closeoutput, DiscardsOnlyTheFileWritten)
 #endif
 	Tempdir dir;
 	std::string name = dir.path("NEW.8xp");
-	Filename native = fs::u8path(name).native();
+	const auto native = fs::u8path(name).native();
 	std::string file = c.link ? dir.path("target.8xp") : name;
 	if (c.link)
 		fs::create_symlink(file, name);
 	if (c.existed)
 		writefile(file, "");
-	Output out = openoutput(native);
-	ASSERT_NE(out.file, nullptr);
+	Output out = openoutput(native.c_str(), 0666);
+	ASSERT_GE(out.fd, 0);
 	EXPECT_EQ(out.created, !c.existed);
 	Fileinfo info;
-	ASSERT_TRUE(lookat(out.file, &info));
+	ASSERT_TRUE(lookat(out.fd, &info));
 	// A second name that outlives the first, to see what became of it.
 	fs::create_hard_link(file, dir.path("written"));
-	std::fputs("renamed", out.file);
+	ASSERT_EQ(writeto(out.fd, "renamed", 7), 7);
 	if (c.replaced) {
 		writefile(dir.path("other"), "other");
 		fs::rename(dir.path("other"), name);
 	}
 
-	EXPECT_TRUE(closeoutput(out, native, info, c.keep));
+	EXPECT_TRUE(closeoutput(out, native.c_str(), info, c.keep));
 	if (c.name == nullptr)
 		EXPECT_FALSE(fs::exists(name)) << "the name leads to a file";
 	else
