@@ -8,9 +8,9 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
-import {choose, console_, consolerename, example, launch, openpage, outcome,
-	pagefile, programfile, renameall, rowof, screenshot, tempdir,
-	variablefile, violations} from "../harness.mjs";
+import {choose, console_, consolerename, example, files, launch, openpage,
+	outcome, ownnames, pagefile, programfile, renameall, rowof, samples,
+	screenshot, tempdir, variablefile, violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -33,35 +33,11 @@ async function session(t, options) {
 	return opened.page;
 }
 
-// Files written for one test, removed after it.
-function files(t, made) {
-	const dir = tempdir();
-	t.after(() => fs.rmSync(dir, {recursive: true}));
-	return Object.entries(made).map(([name, bytes]) => {
-		const file = path.join(dir, name);
-		fs.writeFileSync(file, bytes);
-		return file;
-	});
-}
-
 function assertsame(got, want) {
 	assert.equal(got.out, want.out);
 	assert.equal(got.exit, `exit status ${want.status}`);
 	assert.deepEqual(got.written, want.written);
 }
-
-function samples() {
-	const dir = process.env.ZIRADA_SAMPLES;
-	if (!dir)
-		return [];
-	return fs.readdirSync(dir).map((name) => path.join(dir, name))
-		.filter((file) => {
-			const head = fs.readFileSync(file).subarray(0, 8).toString("latin1");
-			return head === "**TI83**" || head === "**TI83F*";
-		});
-}
-
-const NUMBERS = [0x00, 0x0c, ...Array.from({length: 10}, (_, i) => 0x18 + i)];
 
 describe("renaming", () => {
 	test("the example and every sample at once, each with its own name",
@@ -70,10 +46,7 @@ describe("renaming", () => {
 			const chosen = [example, ...samples()];
 			if (chosen.length === 1)
 				t.diagnostic("ZIRADA_SAMPLES names no folder: the example only");
-			// A number's name is one letter; the others take NEWn.
-			const names = chosen.map((file, i) =>
-				NUMBERS.includes(fs.readFileSync(file)[59])
-					? String.fromCharCode(65 + i) : `NEW${i}`);
+			const names = ownnames(chosen);
 			await choose(page, chosen, names);
 			await renameall(page);
 			for (const [i, file] of chosen.entries()) {
