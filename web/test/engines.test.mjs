@@ -123,6 +123,26 @@ describe(`the main paths in ${engine}`, () => {
 			await assertdownload(page, await page.row(example), example, "KEPT");
 		});
 
+	scenario("files dropped onto the page", async (page) => {
+		const names = ["ONE", "TWO"];
+		await page.page.evaluate((bytes, names) => {
+			const dropped = new DataTransfer();
+			for (const name of names)
+				dropped.items.add(new File([new Uint8Array(bytes)], `${name}.8xp`));
+			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
+				{bubbles: true, cancelable: true, dataTransfer: dropped}));
+		}, [...fs.readFileSync(example)], names);
+		for (const name of names) {
+			const row = await page.row(`${name}.8xp`);
+			await page.page.waitForSelector(`${row} .what:not(:empty)`);
+			await page.type(`${row} .name`, name);
+		}
+		await page.rename();
+		for (const name of names)
+			assert.equal(await assertdownload(page, await page.row(`${name}.8xp`),
+				example, name), `${name}.8xp`);
+	});
+
 	scenario("on a phone-sized screen, nothing runs off the side",
 		async (page) => {
 			await page.page.setViewport({width: 320, height: 640});
