@@ -116,6 +116,18 @@ class Visit {
 			await this.page.keyboard.type(text);
 	}
 
+	// The file chooser that action opens. The wait for it must be in force
+	// in the page first: in Chromium the request to catch the chooser and a
+	// key press travel apart, and under load the press can arrive first,
+	// when the chooser opens and is cancelled at once. A round trip to the
+	// page orders them.
+	async chooser(action) {
+		const opened = this.page.waitForFileChooser();
+		await this.page.evaluate(() => 0);
+		await action();
+		return opened;
+	}
+
 	// Presses the main button and waits for the outcome it announces.
 	async rename() {
 		const before = await this.status();

@@ -182,10 +182,8 @@ describe(`the main paths in ${engine}`, () => {
 				assert.notEqual(at.outline, "none", `no outline on ${where}`);
 			};
 			await tab("files");
-			const [chooser] = await Promise.all([
-				page.page.waitForFileChooser(),
-				page.page.keyboard.press(" "),
-			]);
+			const chooser = await page.chooser(() =>
+				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
 			await page.page.waitForSelector("#rows .what:not(:empty)");
 			await tab("rename");

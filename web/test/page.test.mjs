@@ -399,10 +399,13 @@ describe("using the page", () => {
 		let at = await focused();
 		assert.equal(at.label, "files");
 		assert.notEqual(at.outline, "none");
-		const [chooser] = await Promise.all([
-			page.waitForEvent("filechooser"),
-			page.keyboard.press("Space"),
-		]);
+		// The wait for the chooser must reach the page before the key
+		// press, which travels apart from it: else, under load, the chooser
+		// opens first and is cancelled at once. A round trip orders them.
+		const opened = page.waitForEvent("filechooser");
+		await page.evaluate(() => 0);
+		await page.keyboard.press("Space");
+		const chooser = await opened;
 		await chooser.setFiles(example);
 		await rowof(page, example).locator(".what").filter({hasText: /./})
 			.waitFor();
