@@ -23,7 +23,7 @@ struct Signature {
 	const char* bytes;
 	Family family;
 	const char* what;
-	bool backups;       // whose type 13 is a backup of the calculator's memory
+	bool backups; // whose type 13 is a backup of the calculator's memory
 	const char* ending; // of a variable file: ".8x", then the type's letter
 };
 
