@@ -1,7 +1,8 @@
 # Writes the page as one file: the shell with its own texts put in from
 # the words and the release's version, then its styles, the program, the
-# words for the page's script and the script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
+# words for the page's scripts and each script, /*@NAME.js@*/ for the file
+# beside the shell, put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -19,15 +20,28 @@ if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
 
-foreach(part STYLE PROGRAM WORDS PAGE)
-	file(READ ${${part}} text)
-	# Inside <script> or <style>, this would end the element early.
+# Inside <script> or <style>, "</s" would end the element early.
+function(inline marker path)
+	file(READ ${path} text)
 	string(TOLOWER "${text}" lower)
 	string(FIND "${lower}" "</s" at)
 	if(NOT at EQUAL -1)
-		message(FATAL_ERROR "${${part}} holds \"</s\", which would end its element")
+		message(FATAL_ERROR "${path} holds \"</s\", which would end its element")
 	endif()
-	string(REPLACE "/*@${part}@*/" "${text}" html "${html}")
+	string(REPLACE "/*@${marker}@*/" "${text}" html "${html}")
+	set(html "${html}" PARENT_SCOPE)
+endfunction()
+
+# The scripts first: the program, the words or the styles might hold a
+# marker's spelling.
+get_filename_component(web ${SHELL} DIRECTORY)
+string(REGEX MATCHALL "/\\*@[a-z]+\\.js@\\*/" scripts "${html}")
+foreach(marker ${scripts})
+	string(REGEX REPLACE "^/\\*@(.*)@\\*/$" "\\1" name "${marker}")
+	inline(${name} ${web}/${name})
+endforeach()
+foreach(part STYLE PROGRAM WORDS)
+	inline(${part} ${${part}})
 endforeach()
 # Last, since the words name the version too, in the shell and in the
 # script's copy of them.
