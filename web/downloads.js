@@ -66,7 +66,7 @@ const downloads = (() => {
 	// or {failed, name} with the code and the member that stopped it.
 	async function zip(rows, progress) {
 		const members = rows.map((row) => row.download);
-		const archive = program.zip();
+		const archive = await program.zip();
 		const parts = [];
 		let failed = null;
 		for (const [i, member] of members.entries()) {
@@ -96,7 +96,9 @@ const downloads = (() => {
 		const link = document.createElement("a");
 		link.href = saving;
 		link.download = name;
+		document.body.append(link);
 		link.click();
+		link.remove();
 	}
 
 	return {name, hide, offer, saved, unsaved, zip, save};

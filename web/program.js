@@ -139,10 +139,9 @@ const program = (() => {
 
 	// A ZIP written piece by piece: the module keeps only its names and
 	// directory, and gives each member's header to be followed by the
-	// member's bytes, which stay with the page. Asked only once the
-	// program has started.
-	function zip() {
-		const m = module_;
+	// member's bytes, which stay with the page.
+	async function zip() {
+		const m = await start();
 		const at = m._zirada_zip_new();
 		if (at === 0)
 			throw new Error("no memory left");

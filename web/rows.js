@@ -170,7 +170,8 @@ const rows = (() => {
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
-	// offers to split it.
+	// offers to split it where it holds more than one: a file of one
+	// variable split is the file itself.
 	async function showentries(row) {
 		const found = row.found;
 		if (found.count < 2 && found.kind !== "group")
@@ -183,7 +184,8 @@ const rows = (() => {
 				kind: capital(say(`kinds.${entry.kind}`, {n: 1}))});
 			return item;
 		}));
-		list.hidden = $(".split", row.element).hidden = row.entries.length === 0;
+		list.hidden = row.entries.length === 0;
+		$(".split", row.element).hidden = row.entries.length < 2;
 	}
 
 	// The group's variables as files of their own, each {file, key}, named

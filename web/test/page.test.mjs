@@ -781,8 +781,10 @@ describe("many files and groups", () => {
 		assert.equal(await clearing(page).locator("p").textContent(),
 			"2 renamed files were not downloaded. Clear the list all the same?");
 		await clearing(page).getByRole("button", {name: "Clear the list"}).click();
-		assert.equal(await page.locator(".row").count(), 0);
+		await page.getByRole("status").filter({hasText: /^The list is empty/})
+			.waitFor();
 		assert.equal(await status(page), "The list is empty: choose program files.");
+		assert.equal(await page.locator(".row").count(), 0);
 		assert.equal(await clear.isVisible(), false);
 		// Nothing renamed, nothing to lose: no question.
 		await choose(page, [one]);
@@ -830,8 +832,8 @@ describe("many files and groups", () => {
 				{description: `${said} | 4 bytes`, invalid: false});
 		}
 		await renameall(page);
-		assert.equal(await status(page), "Renamed 2 of 2; 2 give the calculator " +
-			"a name that another also gives it.");
+		assert.equal(await status(page), "Renamed 2 of 2; 2 share their names " +
+			"on the calculator with other files.");
 		const zipped = await zipall(page, 2);
 		assert.deepEqual(zipped.members.map((m) => m.name),
 			["GAME.8xp", "GAME (2).8xp"]);
@@ -845,8 +847,8 @@ describe("many files and groups", () => {
 	// then split, each part a file of its own that renames as the console
 	// program renames that variable alone. ABC.8xg, as TI Connect CE
 	// writes groups, holds one variable, of the group type itself: the
-	// page lists and splits what the file's entries are, and does not open
-	// the variables inside that one.
+	// page lists that one, and does not open the variables inside it; a
+	// file of one variable is not split, since its one part is itself.
 	test("every group listed and split, and its parts renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
 		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
@@ -879,12 +881,17 @@ describe("many files and groups", () => {
 					"An application variable: Data"]);
 			if (name === "ABC.8xg")
 				assert.deepEqual(listed, ["A group: ABC"]);
+			const split = row.getByRole("button", {name: /^Split/});
+			if (entries.length === 1) {
+				assert.deepEqual(withentries(bytes, entries), bytes);
+				assert.equal(await split.count(), 0);
+				continue;
+			}
 			await row.getByRole("button", {name: `Split ${name} into separate files`})
 				.click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
-			assert.equal(await status(page), entries.length === 1
-				? "Split into 1 file, added below."
-				: `Split into ${entries.length} files, added below.`);
+			assert.equal(await status(page),
+				`Split into ${entries.length} files, added below.`);
 			const rows = page.locator(".row").filter({hasText: `From the group ${name}.`});
 			assert.equal(await rows.count(), entries.length);
 			for (const [i, entry] of entries.entries()) {
@@ -897,9 +904,6 @@ describe("many files and groups", () => {
 				if (i === 0)
 					await rows.nth(i).getByRole("textbox").fill("PART");
 			}
-			// One file alone is itself.
-			if (entries.length === 1)
-				assert.deepEqual(withentries(bytes, entries), bytes);
 		}
 		await renameall(page);
 		// Read from one ZIP, since a browser asks about the eleventh
