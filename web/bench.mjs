@@ -59,15 +59,20 @@ for (let round = 0; round < ROUNDS; round++) {
 	console60.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 
-// The time from an action on the page until its status line says done.
+// The time from an action on the page until its status line says done,
+// and how many counts ("Renaming 57 of 200 files…") it showed meanwhile.
 function until(page, act, done) {
 	return page.evaluate(async ([act, done]) => {
 		const status = document.querySelector("#status");
+		const counts = new Set();
 		const start = performance.now();
 		document.querySelector(act).click();
-		while (!status.textContent.startsWith(done))
+		while (!status.textContent.startsWith(done)) {
+			counts.add(status.textContent);
 			await new Promise((resolve) => setTimeout(resolve, 0));
-		return performance.now() - start;
+		}
+		return {took: performance.now() - start,
+			counts: [...counts].filter((text) => / of \d/.test(text)).length};
 	}, [act, done]);
 }
 
@@ -105,7 +110,7 @@ for (let round = 0; round < BATCHROUNDS; round++) {
 	renamed.push(await until(page, "#rename", "Renamed"));
 	memories.renamed.push(await memory(page));
 	const [download] = await Promise.all([page.waitForEvent("download"),
-		until(page, "#all", "renamed.zip").then((took) => zipped.push(took))]);
+		until(page, "#all", "renamed.zip").then((done) => zipped.push(done))]);
 	await download.path();
 	memories.zipped.push(await memory(page));
 	await context.close();
@@ -121,9 +126,11 @@ const rows = [
 	["the page's time over the console's", (mean(page60) / mean(console60)).toFixed(2)],
 	[`${BATCH} programs of 64 KiB added, mean of ${BATCHROUNDS}`,
 		mean(added).toFixed(0) + " ms"],
-	[`... renamed, in one click`, mean(renamed).toFixed(0) + " ms"],
+	[`... renamed, in one click`, mean(renamed.map((r) => r.took)).toFixed(0) + " ms"],
+	["... counts the status line showed meanwhile",
+		mean(renamed.map((r) => r.counts)).toFixed(0)],
 	[`... zipped (${(BATCH * 64 / 1024).toFixed(1)} MiB), in one click`,
-		mean(zipped).toFixed(0) + " ms"],
+		mean(zipped.map((z) => z.took)).toFixed(0) + " ms"],
 	...["added", "renamed", "zipped"].map((stage) =>
 		[`... browser memory over ready, ${stage}`,
 			(mean(memories[stage]) - mean(memories.ready)).toFixed(0) + " MB"]),
