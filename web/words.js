@@ -7,10 +7,11 @@ const words = (() => {
 	const catalogue = JSON.parse(document.querySelector("#words").textContent);
 	const plurals = new Intl.PluralRules(catalogue.lang);
 	const numbers = new Intl.NumberFormat(catalogue.lang);
+	const lists = new Intl.ListFormat(catalogue.lang, {type: "conjunction"});
 
 	// The text at key (a path of names, "kinds.program"), its {names}
 	// put in from values, and the plural form chosen by values.n where it
-	// has several; {n} is written as numbers are in the language.
+	// has several; numbers are written as they are in the language.
 	function say(key, values = {}) {
 		let text = key.split(".").reduce((at, name) => at?.[name], catalogue);
 		if (typeof text === "object" && text !== null)
@@ -18,7 +19,13 @@ const words = (() => {
 		if (typeof text !== "string")
 			throw new Error(`no words for ${key}`);
 		return text.replace(/\{(\w+)\}/g, (_, name) =>
-			name === "n" ? numbers.format(values.n) : String(values[name]));
+			typeof values[name] === "number" ? numbers.format(values[name])
+				: String(values[name]));
+	}
+
+	// "A, B and C", as the language joins them.
+	function list(texts) {
+		return lists.format(texts);
 	}
 
 	function capital(text) {
@@ -29,5 +36,5 @@ const words = (() => {
 		return say("bytes", {n});
 	}
 
-	return {lang: catalogue.lang, say, capital, size};
+	return {lang: catalogue.lang, say, list, capital, size};
 })();
