@@ -540,6 +540,8 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	    {"<> source", {src, dir.path("NEW2.8xp"), "X"}, src, "<>"},
 	    {">> source, spelled like it", {src, dir.path("prog.8XP"), "X"},
 	        src, ">>"},
+	    {">> destination, spelled like the source",
+	        {src, dir.path("prog.8XP"), "X"}, dir.path("prog.8XP"), ">>"},
 	    {">> destination", {src, dst, "X"}, dst, ">>"},
 	    {"<> destination", {src, dst, "X"}, dst, "<>"},
 	    {">> destination, source missing",
@@ -548,6 +550,7 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	        dst, ">>"},
 	};
 	fs::create_symlink("NEW.8xp", dir.path("link.8xp"));
+	writefile(dir.path("prog.8XP"), "keep me too");
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		Options redirected;
@@ -568,20 +571,41 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	EXPECT_EQ(snapshot(), before);
 }
 
+// The address sanitizer opens files of its own as the program starts
+// (g++ tells of it one way, clang another).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addresssanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addresssanitized = true;
+#else
+constexpr bool addresssanitized = false;
+#endif
+#else
+constexpr bool addresssanitized = false;
+#endif
+
+// Why the descriptor limits of a run cannot be tried here, or null:
+// valgrind, following the test into the program, and qemu need
+// descriptors of their own.
+const char*
+nodescriptorlimits()
+{
+	const char* preload = std::getenv("LD_PRELOAD");
+	if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr)
+		return "under valgrind, which needs descriptors itself";
+	if (emulated)
+		return "under an emulator, which needs descriptors itself";
+	return nullptr;
+}
+
 // A failed run removes what it wrote without a descriptor to spare: the
 // limit leaves just the three standard streams and the two files.
 TEST_F(Cli, FailsWithNoDescriptorToSpare)
 {
 	POSIX_ONLY("descriptor limits");
-	// valgrind, following the test into the program, and qemu need
-	// descriptors of their own.
-	const char* preload = std::getenv("LD_PRELOAD");
-	if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr)
-		GTEST_SKIP()
-		    << "under valgrind, which needs descriptors itself";
-	if (emulated)
-		GTEST_SKIP() << "under an emulator, which needs descriptors "
-		                "itself";
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
 	program = programfile("PROG", std::string(3 << 20, 'A'));
 	writefile(src, program);
 	Options limited;
@@ -594,6 +618,28 @@ TEST_F(Cli, FailsWithNoDescriptorToSpare)
 	EXPECT_EQ(run.status, 2);
 	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
 	    << "a partial copy was left";
+}
+
+// With standard input closed, each file opened takes its descriptor
+// and is moved above the standard streams'. With none left there for the
+// source, it cannot be opened; standard output appending to it gets
+// nothing.
+TEST_F(Cli, NoDescriptorLeftForTheSource)
+{
+	POSIX_ONLY("descriptor limits");
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
+	if (addresssanitized)
+		GTEST_SKIP() << "under the address sanitizer, which needs a "
+		                "descriptor of its own";
+	Options closed;
+	closed.noinput = true;
+	closed.fdlimit = 3;
+	closed.output = src;
+	closed.redirect = ">>";
+	auto before = snapshot();
+	EXPECT_EQ(zirada({src, dst, "X"}, closed).status, 2);
+	EXPECT_EQ(snapshot(), before);
 }
 
 // The copy's buffer is not on the stack: a stack smaller than it is
