@@ -167,7 +167,14 @@ openoutput(Filename name, unsigned perms)
 			fd = open(name, O_WRONLY | O_CREAT, perms);
 		}
 	}
+	// A file made here that cannot be moved above the standard streams'
+	// descriptors is not left behind by the failed run.
+	struct stat st;
+	bool low =
+	    created && fd >= 0 && fd <= STDERR_FILENO && fstat(fd, &st) == 0;
 	fd = abovestd(fd);
+	if (fd < 0 && low)
+		removewritten(name, describe(st), true);
 	return {fd, fd >= 0 && created};
 }
 

@@ -642,6 +642,18 @@ TEST_F(Cli, NoDescriptorLeftForTheSource)
 	EXPECT_EQ(snapshot(), before);
 }
 
+// With none left for the destination made, it is not left behind.
+TEST_F(Cli, NoDescriptorLeftForTheDestination)
+{
+	POSIX_ONLY("descriptor limits");
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
+	Options closed;
+	closed.noinput = true;
+	closed.fdlimit = 4;
+	refused({src, dst, "X"}, "Error opening output file\n\n", 2, closed);
+}
+
 // The copy's buffer is not on the stack: a stack smaller than it is
 // enough, and an existing destination is replaced.
 TEST_F(Cli, RunsOnASmallStack)
