@@ -142,7 +142,9 @@ lookup(Filename name, Fileinfo* info)
 int
 openinput(Filename name)
 {
-	return abovestd(open(name, O_RDONLY));
+	// A FIFO would wait for a writer, and is refused anyway: it has no
+	// size. Reading a regular file or a disk is the same either way.
+	return abovestd(open(name, O_RDONLY | O_NONBLOCK));
 }
 
 void

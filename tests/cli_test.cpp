@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -410,6 +413,34 @@ TEST_F(Cli, SourceCannotBeMeasured)
 	piped.input = program;
 	refused(
 	    {"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2, piped);
+#ifndef _WIN32
+	// A FIFO that no one writes to is refused at once too. A run that
+	// waits for a writer, found reading it every few seconds, is let go.
+	std::string fifo = dir.path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+	std::mutex m;
+	std::condition_variable ended;
+	bool done = false, waited = false;
+	std::thread writer([&] {
+		std::unique_lock<std::mutex> lock(m);
+		while (!ended.wait_for(
+		    lock, std::chrono::seconds(5), [&] { return done; })) {
+			int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+			if (fd >= 0) {
+				waited = true;
+				close(fd);
+			}
+		}
+	});
+	refused({fifo, dst, "X"}, "Error reading input file\n\n", 2);
+	{
+		std::lock_guard<std::mutex> lock(m);
+		done = true;
+	}
+	ended.notify_one();
+	writer.join();
+	EXPECT_FALSE(waited) << "the run waited for a writer to the FIFO";
+#endif
 }
 
 // The lines up to the failure, the message, and no half-written file;
