@@ -111,8 +111,8 @@ main(int argc, char* argv[])
 	// was not the file measured. A failed write is told first, whatever
 	// was left to read.
 	Fileinfo now;
-	bool readok = pass.fault != Fault::read && pass.size == in.size &&
-	    lookat(src.fd, &now) && now.size == in.size;
+	bool readok = pass.fault != Fault::read && lookat(src.fd, &now) &&
+	    now.size == in.size;
 	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
 	open.take();
