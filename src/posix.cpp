@@ -142,7 +142,9 @@ lookup(Filename name, Fileinfo* info)
 int
 openinput(Filename name)
 {
-	return abovestd(open(name, O_RDONLY));
+	// A FIFO would wait for a writer, and is refused anyway: it has no
+	// size. Reading a regular file or a disk is the same either way.
+	return abovestd(open(name, O_RDONLY | O_NONBLOCK));
 }
 
 void
@@ -167,7 +169,14 @@ openoutput(Filename name, unsigned perms)
 			fd = open(name, O_WRONLY | O_CREAT, perms);
 		}
 	}
+	// A file made here that cannot be moved above the standard streams'
+	// descriptors is not left behind by the failed run.
+	struct stat st;
+	bool low =
+	    created && fd >= 0 && fd <= STDERR_FILENO && fstat(fd, &st) == 0;
 	fd = abovestd(fd);
+	if (fd < 0 && low)
+		removewritten(name, describe(st), true);
 	return {fd, fd >= 0 && created};
 }
 

@@ -40,7 +40,7 @@ constexpr char downloadhost[] = "zirada.example.org";
 
 Status fail(const char* message);
 Status usage();
-bool isnamed(Filename name, const Fileinfo& file);
+bool isnamed(const Fileinfo& file, Filename a, Filename b);
 
 } // namespace
 
@@ -62,14 +62,15 @@ main(int argc, char* argv[])
 	Fileinfo console;
 	bool known = lookat(descriptor(stdout), &console);
 	if (strieql(spelling(srcname), spelling(dstname)))
-		return known && isnamed(srcname, console) ? QUIET : usage();
+		return known && isnamed(console, srcname, dstname) ? QUIET
+		                                                   : usage();
 
 	// Every file is closed on the way out, early or not: the browser
 	// page runs main again and again in one process.
 	Open src{openinput(srcname)};
 	Fileinfo in;
 	if (src.fd < 0 || !lookat(src.fd, &in) || in.kind == Kind::directory)
-		return known && isnamed(dstname, console)
+		return known && isnamed(console, srcname, dstname)
 		    ? QUIET
 		    : fail("Error opening input file");
 	if (known && issource(console, in))
@@ -110,8 +111,8 @@ main(int argc, char* argv[])
 	// was not the file measured. A failed write is told first, whatever
 	// was left to read.
 	Fileinfo now;
-	bool readok = pass.fault != Fault::read && pass.size == in.size &&
-	    lookat(src.fd, &now) && now.size == in.size;
+	bool readok = pass.fault != Fault::read && lookat(src.fd, &now) &&
+	    now.size == in.size;
 	bool writeok = pass.fault != Fault::write;
 	// A partial copy would look like a program file; none is kept.
 	open.take();
@@ -142,12 +143,13 @@ usage()
 	return USAGE;
 }
 
-// Whether name leads to file, under any spelling or link.
+// Whether a or b leads to file, under any spelling or link.
 bool
-isnamed(Filename name, const Fileinfo& file)
+isnamed(const Fileinfo& file, Filename a, Filename b)
 {
 	Fileinfo named;
-	return lookup(name, &named) && issource(file, named);
+	return (lookup(a, &named) && issource(file, named)) ||
+	    (lookup(b, &named) && issource(file, named));
 }
 
 } // namespace

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -410,6 +413,34 @@ TEST_F(Cli, SourceCannotBeMeasured)
 	piped.input = program;
 	refused(
 	    {"/dev/stdin", dst, "X"}, "Error reading input file\n\n", 2, piped);
+#ifndef _WIN32
+	// A FIFO that no one writes to is refused at once too. A run that
+	// waits for a writer, found reading it every few seconds, is let go.
+	std::string fifo = dir.path("fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+	std::mutex m;
+	std::condition_variable ended;
+	bool done = false, waited = false;
+	std::thread writer([&] {
+		std::unique_lock<std::mutex> lock(m);
+		while (!ended.wait_for(
+		    lock, std::chrono::seconds(5), [&] { return done; })) {
+			int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+			if (fd >= 0) {
+				waited = true;
+				close(fd);
+			}
+		}
+	});
+	refused({fifo, dst, "X"}, "Error reading input file\n\n", 2);
+	{
+		std::lock_guard<std::mutex> lock(m);
+		done = true;
+	}
+	ended.notify_one();
+	writer.join();
+	EXPECT_FALSE(waited) << "the run waited for a writer to the FIFO";
+#endif
 }
 
 // The lines up to the failure, the message, and no half-written file;
@@ -540,6 +571,8 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	    {"<> source", {src, dir.path("NEW2.8xp"), "X"}, src, "<>"},
 	    {">> source, spelled like it", {src, dir.path("prog.8XP"), "X"},
 	        src, ">>"},
+	    {">> destination, spelled like the source",
+	        {src, dir.path("prog.8XP"), "X"}, dir.path("prog.8XP"), ">>"},
 	    {">> destination", {src, dst, "X"}, dst, ">>"},
 	    {"<> destination", {src, dst, "X"}, dst, "<>"},
 	    {">> destination, source missing",
@@ -548,6 +581,7 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	        dst, ">>"},
 	};
 	fs::create_symlink("NEW.8xp", dir.path("link.8xp"));
+	writefile(dir.path("prog.8XP"), "keep me too");
 	for (const auto& c : cases) {
 		SCOPED_TRACE(c.what);
 		Options redirected;
@@ -568,20 +602,41 @@ TEST_F(Cli, StandardOutputIsOneOfTheFiles)
 	EXPECT_EQ(snapshot(), before);
 }
 
+// The address sanitizer opens files of its own as the program starts
+// (g++ tells of it one way, clang another).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addresssanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addresssanitized = true;
+#else
+constexpr bool addresssanitized = false;
+#endif
+#else
+constexpr bool addresssanitized = false;
+#endif
+
+// Why the descriptor limits of a run cannot be tried here, or null:
+// valgrind, following the test into the program, and qemu need
+// descriptors of their own.
+const char*
+nodescriptorlimits()
+{
+	const char* preload = std::getenv("LD_PRELOAD");
+	if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr)
+		return "under valgrind, which needs descriptors itself";
+	if (emulated)
+		return "under an emulator, which needs descriptors itself";
+	return nullptr;
+}
+
 // A failed run removes what it wrote without a descriptor to spare: the
 // limit leaves just the three standard streams and the two files.
 TEST_F(Cli, FailsWithNoDescriptorToSpare)
 {
 	POSIX_ONLY("descriptor limits");
-	// valgrind, following the test into the program, and qemu need
-	// descriptors of their own.
-	const char* preload = std::getenv("LD_PRELOAD");
-	if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr)
-		GTEST_SKIP()
-		    << "under valgrind, which needs descriptors itself";
-	if (emulated)
-		GTEST_SKIP() << "under an emulator, which needs descriptors "
-		                "itself";
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
 	program = programfile("PROG", std::string(3 << 20, 'A'));
 	writefile(src, program);
 	Options limited;
@@ -594,6 +649,40 @@ TEST_F(Cli, FailsWithNoDescriptorToSpare)
 	EXPECT_EQ(run.status, 2);
 	EXPECT_FALSE(fs::exists(fs::symlink_status(dst)))
 	    << "a partial copy was left";
+}
+
+// With standard input closed, each file opened takes its descriptor
+// and is moved above the standard streams'. With none left there for the
+// source, it cannot be opened; standard output appending to it gets
+// nothing.
+TEST_F(Cli, NoDescriptorLeftForTheSource)
+{
+	POSIX_ONLY("descriptor limits");
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
+	if (addresssanitized)
+		GTEST_SKIP() << "under the address sanitizer, which needs a "
+		                "descriptor of its own";
+	Options closed;
+	closed.noinput = true;
+	closed.fdlimit = 3;
+	closed.output = src;
+	closed.redirect = ">>";
+	auto before = snapshot();
+	EXPECT_EQ(zirada({src, dst, "X"}, closed).status, 2);
+	EXPECT_EQ(snapshot(), before);
+}
+
+// With none left for the destination made, it is not left behind.
+TEST_F(Cli, NoDescriptorLeftForTheDestination)
+{
+	POSIX_ONLY("descriptor limits");
+	if (nodescriptorlimits() != nullptr)
+		GTEST_SKIP() << nodescriptorlimits();
+	Options closed;
+	closed.noinput = true;
+	closed.fdlimit = 4;
+	refused({src, dst, "X"}, "Error opening output file\n\n", 2, closed);
 }
 
 // The copy's buffer is not on the stack: a stack smaller than it is
