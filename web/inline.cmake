@@ -1,7 +1,8 @@
 # Writes the page as one file: the shell with its own texts put in from
-# the words and the release's version, then its styles, the program, the
-# words for the page's script and the script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
+# the English words and the release's version, then its styles, the
+# program, the English words for the page's script, the other languages'
+# words (packed by pack.mjs) and the script put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -19,8 +20,13 @@ if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
 
-foreach(part STYLE PROGRAM WORDS PAGE)
+foreach(part STYLE PROGRAM WORDS LANGUAGES PAGE)
 	file(READ ${${part}} text)
+	# JSON holds no raw line breaks or tabs inside its strings: its own
+	# are layout, which the page need not carry.
+	if(part STREQUAL "WORDS")
+		string(REGEX REPLACE "\n\t*" "" text "${text}")
+	endif()
 	# Inside <script> or <style>, this would end the element early.
 	string(TOLOWER "${text}" lower)
 	string(FIND "${lower}" "</s" at)
