@@ -1,8 +1,9 @@
 # Writes the page as one file: the shell with its own texts put in from
 # the English words and the release's version, then its styles, the
 # program, the English words for the page's script, the other languages'
-# words (packed by pack.mjs) and the script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
+# words (packed by pack.mjs), the script that words the page in them
+# (LANGUAGESCRIPT) and the page's script put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DLANGUAGESCRIPT=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -20,7 +21,7 @@ if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
 
-foreach(part STYLE PROGRAM WORDS LANGUAGES PAGE)
+foreach(part STYLE PROGRAM WORDS LANGUAGES LANGUAGESCRIPT PAGE)
 	file(READ ${${part}} text)
 	# JSON holds no raw line breaks or tabs inside its strings: its own
 	# are layout, which the page need not carry.

@@ -1,0 +1,128 @@
+// The page's words in the student's language: English, carried as it is,
+// and six more, packed small and unpacked the first time one is asked for.
+// The page opens in the first of the browser's languages that it has (or
+// the one the student chose here before), and the menu at the top
+// switches at once: the shell is reworded here, and the page's script is
+// told so that it rewords what it said.
+"use strict";
+
+const words = (() => {
+	const $ = (selector, root = document) => root.querySelector(selector);
+	const english = JSON.parse($("#words").textContent);
+	const menu = $("#language");
+	const HAVE = [...menu.options].map((option) => option.value);
+	const KEY = "zirada-language";
+
+	let catalogues = null;
+	let current, plurals, numbers;
+	const listeners = [];
+
+	function set(catalogue) {
+		current = catalogue;
+		plurals = new Intl.PluralRules(catalogue.lang);
+		numbers = new Intl.NumberFormat(catalogue.lang);
+	}
+	set(english);
+
+	// The six catalogues besides English: deflated JSON in base64.
+	async function unpack() {
+		const bytes = Uint8Array.from(atob($("#languages").textContent.trim()),
+			(c) => c.charCodeAt(0));
+		const stream = new Blob([bytes]).stream()
+			.pipeThrough(new DecompressionStream("deflate"));
+		return {en: english, ...JSON.parse(await new Response(stream).text())};
+	}
+
+	// The text at key (a path of names, "kinds.program"), its {names} put
+	// in from values, numbers in the language's way, and the plural form
+	// chosen by values.n where it has several.
+	function say(key, values = {}) {
+		let text = key.split(".").reduce((at, name) => at?.[name], current);
+		if (typeof text === "object" && text !== null)
+			text = text[plurals.select(values.n)] ?? text.other;
+		if (typeof text !== "string")
+			throw new Error(`no words for ${key}`);
+		return text.replace(/\{(\w+)\}/g, (_, name) =>
+			typeof values[name] === "number" ? numbers.format(values[name])
+				: String(values[name]));
+	}
+
+	// The shell's own texts, in the page and in the row each new file
+	// gets, as the build put them in for English.
+	function reword(root) {
+		for (const element of root.querySelectorAll("[data-w]"))
+			element.innerHTML = current.shell[element.dataset.w];
+		for (const element of root.querySelectorAll("[data-w-label]"))
+			element.setAttribute("aria-label", current.shell[element.dataset.wLabel]);
+	}
+
+	function remember(lang) {
+		// A page opened from disk may have no storage, or refuse it.
+		try {
+			localStorage.setItem(KEY, lang);
+		} catch {
+			// Then the browser's languages choose again next time.
+		}
+	}
+
+	function remembered() {
+		try {
+			return localStorage.getItem(KEY);
+		} catch {
+			return null;
+		}
+	}
+
+	// The first of the browser's languages that the page has: "fr-BE"
+	// gives French.
+	function preferred() {
+		const asked = [remembered(), ...(navigator.languages ?? [navigator.language])];
+		for (const tag of asked) {
+			const lang = String(tag ?? "").toLowerCase().split("-")[0];
+			if (HAVE.includes(lang))
+				return lang;
+		}
+		return "en";
+	}
+
+	async function use(lang) {
+		if (lang !== "en")
+			catalogues ??= await unpack();
+		set(lang === "en" ? english : catalogues[lang]);
+		document.documentElement.lang = lang;
+		document.title = current.shell.title;
+		menu.value = lang;
+		reword(document);
+		reword($("#row").content);
+		for (const listener of listeners)
+			await listener();
+		// Said once all is reworded, for tests.
+		document.documentElement.dataset.worded = lang;
+	}
+
+	// Opens in the student's language, where this browser can unpack it,
+	// and offers the others.
+	async function start() {
+		if (typeof DecompressionStream !== "function")
+			return;
+		menu.addEventListener("change", () => {
+			remember(menu.value);
+			use(menu.value);
+		});
+		$(".language").hidden = false;
+		const lang = preferred();
+		if (lang !== "en")
+			await use(lang);
+		document.documentElement.dataset.worded = lang;
+	}
+
+	return {
+		say,
+		start,
+		get lang() {
+			return current.lang;
+		},
+		// Calls listener, which may be async, whenever the language changes.
+		onchange: (listener) => listeners.push(listener),
+	};
+})();
