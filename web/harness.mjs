@@ -20,18 +20,22 @@ export const example = path.join(project, "examples", "HELLO.8xp");
 export const screenshot = process.env.ZIRADA_SCREENSHOT ??
 	path.join(project, "build-web", "zirada.png");
 
-// The browser on PATH, unless CHROMIUM names one: the user's, not one that
-// a test tool downloads.
-export function browserpath() {
-	if (process.env.CHROMIUM)
-		return process.env.CHROMIUM;
+// A browser on PATH, unless the environment variable names one: the
+// user's, not one that a test tool downloads.
+export function onpath(variable, names) {
+	if (process.env[variable])
+		return process.env[variable];
 	for (const dir of (process.env.PATH ?? "").split(path.delimiter))
-		for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+		for (const name of names) {
 			const candidate = path.join(dir, name);
 			if (fs.existsSync(candidate))
 				return candidate;
 		}
-	throw new Error("no chromium on PATH; name one in CHROMIUM");
+	throw new Error(`no ${names[0]} on PATH; name one in ${variable}`);
+}
+
+export function browserpath() {
+	return onpath("CHROMIUM", ["chromium", "chromium-browser", "google-chrome"]);
 }
 
 export function launch() {
@@ -46,6 +50,39 @@ export function launch() {
 
 export function tempdir() {
 	return fs.mkdtempSync(path.join(os.tmpdir(), "zirada-web-"));
+}
+
+// Files written for one test (t), removed after it: {name: bytes}.
+export function files(t, made) {
+	const dir = tempdir();
+	t.after(() => fs.rmSync(dir, {recursive: true}));
+	return Object.entries(made).map(([name, bytes]) => {
+		const file = path.join(dir, name);
+		fs.writeFileSync(file, bytes);
+		return file;
+	});
+}
+
+// The TI-83 and TI-83 Plus files in the folder ZIRADA_SAMPLES names, if any.
+export function samples() {
+	const dir = process.env.ZIRADA_SAMPLES;
+	if (!dir)
+		return [];
+	return fs.readdirSync(dir).map((name) => path.join(dir, name))
+		.filter((file) => {
+			const head = fs.readFileSync(file).subarray(0, 8).toString("latin1");
+			return head === "**TI83**" || head === "**TI83F*";
+		});
+}
+
+// A name of its own for each file: a number's name is one letter, the
+// others take NEWn. 19 is a folder and 1A an image, not numbers.
+const NUMBERS = [0x00, 0x0c, 0x18, ...Array.from({length: 7}, (_, i) => 0x1b + i)];
+
+export function ownnames(chosen) {
+	return chosen.map((file, i) =>
+		NUMBERS.includes(fs.readFileSync(file)[59])
+			? String.fromCharCode(65 + i) : `NEW${i}`);
 }
 
 // The page copied alone into an empty folder and opened from there, with

@@ -1,9 +1,9 @@
 # Writes the page as one file: the shell with its own texts put in from
 # the English words and the release's version, then its styles, the
-# program, the English words for the page's script, the other languages'
-# words (packed by pack.mjs), the script that words the page in them
-# (LANGUAGESCRIPT) and the page's script put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DLANGUAGESCRIPT=... -DPAGE=... -DOUT=... -DVERSION=... -P inline.cmake
+# program, the English words for the page's scripts, the other languages'
+# words (packed by pack.mjs) and each script, /*@NAME.js@*/ for the file
+# beside the shell, put in place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -21,20 +21,33 @@ if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
 
-foreach(part STYLE PROGRAM WORDS LANGUAGES LANGUAGESCRIPT PAGE)
-	file(READ ${${part}} text)
+# Inside <script> or <style>, "</s" would end the element early.
+function(inline marker path)
+	file(READ ${path} text)
 	# JSON holds no raw line breaks or tabs inside its strings: its own
 	# are layout, which the page need not carry.
-	if(part STREQUAL "WORDS")
+	if(marker STREQUAL "WORDS")
 		string(REGEX REPLACE "\n\t*" "" text "${text}")
 	endif()
-	# Inside <script> or <style>, this would end the element early.
 	string(TOLOWER "${text}" lower)
 	string(FIND "${lower}" "</s" at)
 	if(NOT at EQUAL -1)
-		message(FATAL_ERROR "${${part}} holds \"</s\", which would end its element")
+		message(FATAL_ERROR "${path} holds \"</s\", which would end its element")
 	endif()
-	string(REPLACE "/*@${part}@*/" "${text}" html "${html}")
+	string(REPLACE "/*@${marker}@*/" "${text}" html "${html}")
+	set(html "${html}" PARENT_SCOPE)
+endfunction()
+
+# The scripts first: the program, the words or the styles might hold a
+# marker's spelling.
+get_filename_component(web ${SHELL} DIRECTORY)
+string(REGEX MATCHALL "/\\*@[a-z]+\\.js@\\*/" scripts "${html}")
+foreach(marker ${scripts})
+	string(REGEX REPLACE "^/\\*@(.*)@\\*/$" "\\1" name "${marker}")
+	inline(${name} ${web}/${name})
+endforeach()
+foreach(part STYLE PROGRAM WORDS LANGUAGES)
+	inline(${part} ${${part}})
 endforeach()
 # Last, since the words name the version too, in the shell and in the
 # script's copy of them.

@@ -1,12 +1,15 @@
 #!/bin/sh
-# Builds the page with Emscripten and runs its tests in headless Chromium,
-# comparing it with the console program given. Exits 77, which CTest shows
-# as skipped, where a tool is missing.
-#   web/test.sh BUILD-DIR path/to/zirada
+# Builds the page with Emscripten and runs its tests in a headless browser,
+# comparing it with the console program given: in Chromium, all of them
+# (and the main paths again through the engine-neutral driver); in Firefox,
+# the main paths. Exits 77, which CTest shows as skipped, where a tool is
+# missing.
+#   web/test.sh BUILD-DIR path/to/zirada [chromium|firefox]
 set -eu
 web="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 export ZIRADA="$2"
+engine="${3:-chromium}"
 
 skip() {
 	echo "SKIPPED: $*"
@@ -14,13 +17,33 @@ skip() {
 }
 command -v emcmake >/dev/null || skip "no emcmake (Debian: emscripten)"
 command -v node >/dev/null || skip "no node"
-command -v "${CHROMIUM:-chromium}" >/dev/null || skip "no chromium (Debian: chromium)"
-[ -d "$web/node_modules/playwright-core" ] || skip "run npm ci in web/ first"
+case "$engine" in
+chromium)
+	command -v "${CHROMIUM:-chromium}" >/dev/null ||
+		skip "no chromium (Debian: chromium)"
+	tests="$web/test/"
+	;;
+firefox)
+	command -v "${FIREFOX:-firefox-esr}" >/dev/null ||
+		skip "no firefox-esr (Debian: firefox-esr)"
+	tests="$web/test/engines.test.mjs"
+	;;
+*)
+	echo "no engine $engine: chromium or firefox" >&2
+	exit 2
+	;;
+esac
+for package in playwright-core puppeteer-core axe-core; do
+	[ -d "$web/node_modules/$package" ] ||
+		skip "no $package in web/node_modules: run npm ci in web/ first"
+done
 
 # Debian's emcc finds its JavaScript parser there when node is not Debian's.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-emcmake cmake -S "$web/.." -B "$build" >/dev/null
-cmake --build "$build"
+# Each engine's test builds the same page: one at a time.
+flock "$build.lock" sh -c 'emcmake cmake -S "$1" -B "$2" >/dev/null &&
+	cmake --build "$2"' sh "$web/.." "$build"
 export ZIRADA_PAGE="$build/zirada.html"
 export ZIRADA_SCREENSHOT="$build/zirada.png"
-node --test "$web/test/"
+export ZIRADA_ENGINE="$engine"
+node --test "$tests"

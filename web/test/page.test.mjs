@@ -8,9 +8,9 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
-import {choose, console_, consolerename, example, launch, openpage, outcome,
-	pagefile, programfile, renameall, rowof, screenshot, tempdir,
-	variablefile, violations} from "../harness.mjs";
+import {choose, console_, consolerename, example, files, launch, openpage,
+	outcome, ownnames, pagefile, programfile, renameall, rowof, samples,
+	screenshot, tempdir, variablefile, violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -33,35 +33,11 @@ async function session(t, options) {
 	return opened.page;
 }
 
-// Files written for one test, removed after it.
-function files(t, made) {
-	const dir = tempdir();
-	t.after(() => fs.rmSync(dir, {recursive: true}));
-	return Object.entries(made).map(([name, bytes]) => {
-		const file = path.join(dir, name);
-		fs.writeFileSync(file, bytes);
-		return file;
-	});
-}
-
 function assertsame(got, want) {
 	assert.equal(got.out, want.out);
 	assert.equal(got.exit, `exit status ${want.status}`);
 	assert.deepEqual(got.written, want.written);
 }
-
-function samples() {
-	const dir = process.env.ZIRADA_SAMPLES;
-	if (!dir)
-		return [];
-	return fs.readdirSync(dir).map((name) => path.join(dir, name))
-		.filter((file) => {
-			const head = fs.readFileSync(file).subarray(0, 8).toString("latin1");
-			return head === "**TI83**" || head === "**TI83F*";
-		});
-}
-
-const NUMBERS = [0x00, 0x0c, 0x18, 0x1b, 0x1c, 0x1d, 0x1e, 0x1f, 0x20, 0x21];
 
 const PROGRAMS = "A program is named with 1 to 8 of A to Z, 0 to 9 and θ, no " +
 	"digit first.";
@@ -87,10 +63,7 @@ describe("renaming", () => {
 			const chosen = [example, ...samples()];
 			if (chosen.length === 1)
 				t.diagnostic("ZIRADA_SAMPLES names no folder: the example only");
-			// A number's name is one letter; the others take NEWn.
-			const names = chosen.map((file, i) =>
-				NUMBERS.includes(fs.readFileSync(file)[59])
-					? String.fromCharCode(65 + i) : `NEW${i}`);
+			const names = ownnames(chosen);
 			await choose(page, chosen);
 			assert.match(await status(page),
 				new RegExp(`^${chosen.length} files?: (a program|\\d+ programs)[,.]`));
@@ -679,15 +652,23 @@ describe("using the page", () => {
 				outline: getComputedStyle(e).outlineStyle,
 			};
 		});
-		// Tab to the chooser and open it with the space bar.
+		// The language menu comes first; then Tab to the chooser and open
+		// it with the space bar.
 		await page.keyboard.press("Tab");
 		let at = await focused();
+		assert.equal(at.label, "language");
+		assert.notEqual(at.outline, "none");
+		await page.keyboard.press("Tab");
+		at = await focused();
 		assert.equal(at.label, "files");
 		assert.notEqual(at.outline, "none");
-		const [chooser] = await Promise.all([
-			page.waitForEvent("filechooser"),
-			page.keyboard.press("Space"),
-		]);
+		// The wait for the chooser must reach the page before the key
+		// press, which travels apart from it: else, under load, the chooser
+		// opens first and is cancelled at once. A round trip orders them.
+		const opened = page.waitForEvent("filechooser");
+		await page.evaluate(() => 0);
+		await page.keyboard.press("Space");
+		const chooser = await opened;
 		await chooser.setFiles(example);
 		await rowof(page, example).locator(".what").filter({hasText: /./})
 			.waitFor();

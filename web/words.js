@@ -1,9 +1,11 @@
-// The page's words in the student's language: English, carried as it is,
-// and six more, packed small and unpacked the first time one is asked for.
-// The page opens in the first of the browser's languages that it has (or
-// the one the student chose here before), and the menu at the top
-// switches at once: the shell is reworded here, and the page's script is
-// told so that it rewords what it said.
+// The page's words, in the student's language: every text it shows comes
+// from a catalogue the build put in, English as it is (#words) and six
+// more packed small (#languages), unpacked the first time one is asked
+// for. Nothing else in the page holds a word of any language. The page
+// opens in the first of the browser's languages that it has (or the one
+// the student chose here before), and the menu at the top switches at
+// once: the shell is reworded here, and the other scripts are told so
+// that they reword what they said.
 "use strict";
 
 const words = (() => {
@@ -34,8 +36,8 @@ const words = (() => {
 	}
 
 	// The text at key (a path of names, "kinds.program"), its {names} put
-	// in from values, numbers in the language's way, and the plural form
-	// chosen by values.n where it has several.
+	// in from values, numbers written as they are in the language, and the
+	// plural form chosen by values.n where it has several.
 	function say(key, values = {}) {
 		let text = key.split(".").reduce((at, name) => at?.[name], current);
 		if (typeof text === "object" && text !== null)
@@ -45,6 +47,14 @@ const words = (() => {
 		return text.replace(/\{(\w+)\}/g, (_, name) =>
 			typeof values[name] === "number" ? numbers.format(values[name])
 				: String(values[name]));
+	}
+
+	function capital(text) {
+		return text.charAt(0).toUpperCase() + text.slice(1);
+	}
+
+	function size(n) {
+		return say("bytes", {n});
 	}
 
 	// The shell's own texts, in the page and in the row each new file
@@ -118,6 +128,8 @@ const words = (() => {
 
 	return {
 		say,
+		capital,
+		size,
 		start,
 		get lang() {
 			return current.lang;

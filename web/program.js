@@ -1,0 +1,133 @@
+// The program, compiled once and kept for the page's life, and what the
+// page asks of it: runs of its main, as a process would start, and the
+// binding's answers on what a file is and what a name gives. Nothing of
+// the rename, the checksum or the file format is done in the page.
+"use strict";
+
+const program = (() => {
+	// The file names the program sees; never the user's, so that no name
+	// can lead anywhere else in its file system.
+	const SOURCE = "/source";
+	const RENAMED = "/renamed";
+
+	const encoder = new TextEncoder();
+
+	// Each run calls main as a process would start: the files it sees are
+	// put in place before and taken away after, and what it printed is
+	// collected from its standard output. A run that aborts takes the
+	// instance with it, and the next starts a fresh one.
+	let instance = null;
+	let module_ = null;
+	let printed = [];
+
+	function start() {
+		instance ??= createZirada({
+			print: (line) => printed.push(line),
+			printErr: (line) => printed.push(line),
+		}).then((m) => (module_ = m), (error) => {
+			instance = null;
+			throw error;
+		});
+		return instance;
+	}
+
+	// Bytes in the module's memory, followed by a NUL; freed by the caller.
+	function place(m, bytes) {
+		const at = m._malloc(bytes.length + 1);
+		m.HEAPU8.set(bytes, at);
+		m.HEAPU8[at + bytes.length] = 0;
+		return at;
+	}
+
+	// A JSON answer of the module, freed once read.
+	function answer(m, at) {
+		const json = JSON.parse(m.UTF8ToString(at));
+		m._free(at);
+		return json;
+	}
+
+	// Runs main with args (each an array of bytes: a name may hold any
+	// byte, which a string would turn into UTF-8) on the files given as
+	// {path: bytes}, and resolves to what it printed, its exit status and
+	// the file it wrote at RENAMED (null if none).
+	async function run(args, files) {
+		const m = await start();
+		for (const [path, bytes] of Object.entries(files))
+			m.FS.writeFile(path, bytes);
+		const words = [encoder.encode("zirada"), ...args].map((a) => place(m, a));
+		const argv = m._malloc(4 * (words.length + 1));
+		words.forEach((at, i) => {
+			m.HEAPU32[(argv >> 2) + i] = at;
+		});
+		m.HEAPU32[(argv >> 2) + words.length] = 0;
+		printed = [];
+		let code;
+		try {
+			code = m._main(words.length, argv);
+			m._fflush(0);
+		} catch (error) {
+			instance = module_ = null;
+			throw error;
+		}
+		for (const at of [...words, argv])
+			m._free(at);
+		let written = null;
+		try {
+			written = m.FS.readFile(RENAMED);
+		} catch {
+			// The program wrote nothing there.
+		}
+		for (const path of [SOURCE, RENAMED]) {
+			try {
+				m.FS.unlink(path);
+			} catch {
+				// It was not there.
+			}
+		}
+		return {code, text: printed.map((line) => line + "\n").join(""), written};
+	}
+
+	// The program's rename of bytes to the name field given: run's answer.
+	function rename(bytes, field) {
+		return run([encoder.encode(SOURCE), encoder.encode(RENAMED),
+			argument(field)], {[SOURCE]: bytes});
+	}
+
+	// A name field's bytes up to the first zero: the program pads the
+	// rest with zeros itself.
+	function argument(field) {
+		const end = field.indexOf(0);
+		return Uint8Array.from(end < 0 ? field : field.slice(0, end));
+	}
+
+	// What the binding answers of the bytes of a file, by its function
+	// called with them and the page's language, in which it spells names.
+	async function ask(call, bytes) {
+		const m = await start();
+		const at = m._malloc(Math.max(bytes.length, 1));
+		m.HEAPU8.set(bytes, at);
+		const lang = place(m, encoder.encode(words.lang));
+		const found = answer(m, m[call](at, bytes.length, lang));
+		m._free(at);
+		m._free(lang);
+		return found;
+	}
+
+	function inspect(bytes) {
+		return ask("_zirada_inspect", bytes);
+	}
+
+	// How typed fits a variable of type, in the page's language: {fit,
+	// flaw, at, length, field, shown}. Asked only once the program has
+	// started.
+	function namefit(type, typed) {
+		const at = place(module_, encoder.encode(typed));
+		const lang = place(module_, encoder.encode(words.lang));
+		const fit = answer(module_, module_._zirada_name(type, at, lang));
+		module_._free(at);
+		module_._free(lang);
+		return fit;
+	}
+
+	return {run, rename, inspect, namefit};
+})();

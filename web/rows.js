@@ -1,0 +1,306 @@
+// The list's rows: one for each file chosen, saying what it is, taking
+// its new name and showing what the rename did.
+"use strict";
+
+const rows = (() => {
+	const {say, capital, size} = words;
+	const $ = (selector, root = document) => root.querySelector(selector);
+	const encoder = new TextEncoder();
+
+	// Past this a file is refused before it is read: the page holds it
+	// several times over, and no calculator file comes near it.
+	const LIMIT = 256 * 1024 * 1024;
+
+	// A name as the module spells it, with each byte that no character
+	// stands for (\xHH) shown as one that says so.
+	function unshown(name) {
+		return name.replace(/\\x[0-9A-F]{2}/g, "\ufffd");
+	}
+
+	function samebytes(a, b) {
+		return a.length === b.length && a.every((x, i) => x === b[i]);
+	}
+
+	// Why the calculator cannot take typed, from the module's flaw and
+	// where it found it (in bytes of the typed UTF-8).
+	function flawof(fit, typed) {
+		if (fit.flaw === "rule")
+			return "";
+		const bytes = encoder.encode(typed);
+		const decoder = new TextDecoder();
+		const before = decoder.decode(bytes.slice(0, fit.at)).trim();
+		const char = decoder.decode(bytes.slice(fit.at, fit.at + fit.length));
+		return say(`flaws.${fit.flaw}`, {before, char, name: typed.trim()});
+	}
+
+	// What the row's typed name will do: its byte count, a note, whether
+	// it is gated (Rename leaves it, Rename anyway does not), whether it
+	// is the name the file has, and the bytes and shown name it gives.
+	function advice(row) {
+		const {found} = row;
+		const typed = row.input.value;
+		// A name that cannot be typed back is kept as its bytes until it
+		// is edited, and is not one the calculator can have.
+		if (!row.touched && row.typable === false)
+			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field,
+				shown: unshown(found.shown)};
+		const fit = program.namefit(found.type, typed);
+		const trimmed = typed.trim();
+		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
+		let count = size(bytes);
+		if (bytes > 8)
+			count = say("cut", {count});
+		const gate = fit.fit !== "exact";
+		const unchanged = samebytes(fit.field, found.field);
+		let note = "";
+		if (gate)
+			note = [flawof(fit, typed), say(`rules.${found.rule}`)]
+				.filter((part) => part !== "").join(" ");
+		else if (unchanged && row.touched)
+			note = say("unchanged");
+		return {count, note, gate, unchanged, field: fit.field,
+			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
+	}
+
+	function showadvice(row) {
+		if (!row.renamable)
+			return;
+		const {count, note, gate} = advice(row);
+		$(".count", row.element).textContent = count;
+		const shown = $(".note", row.element);
+		shown.textContent = note;
+		shown.hidden = note === "";
+		shown.classList.toggle("fine", !gate);
+		row.gate = gate;
+		if (gate)
+			row.input.setAttribute("aria-invalid", "true");
+		else
+			row.input.removeAttribute("aria-invalid");
+		$(".anyway", row.element).hidden = !(gate || row.state === "damaged");
+	}
+
+	// Whether the calculator takes a program's names only in capitals.
+	function capitals(row) {
+		return row.found?.rule === "program";
+	}
+
+	// Lower-case letters but the calculator's θ, which has no capital of
+	// its own there.
+	const LOWER = /[^\P{Ll}\u03b8]/gu;
+
+	let made = 0;
+
+	// What a row's controls are called, and its file's size.
+	function label(row) {
+		const {element, file} = row;
+		$(".size", element).textContent = size(file.size);
+		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
+		$(".theta", element).setAttribute("aria-label",
+			say("thetafor", {file: file.name}));
+		$(".anyway", element).setAttribute("aria-label",
+			say("anywayfor", {file: file.name}));
+	}
+
+	// A row for file at the end of list. Its name box calls on.edited
+	// after each change and on.enter when Enter is pressed; its Rename
+	// anyway button calls on.anyway with what rename gave.
+	function add(file, list, on) {
+		const element = $("#row").content.firstElementChild.cloneNode(true);
+		const row = {file, element, input: $(".name", element), bytes: null,
+			found: null, touched: false, typable: true, gate: false,
+			renamable: false, state: "loading", loaded: null};
+		const id = `row${++made}`;
+		$(".file", element).textContent = file.name;
+		$(".count", element).id = `${id}-count`;
+		$(".note", element).id = `${id}-note`;
+		row.input.setAttribute("aria-describedby", `${id}-note ${id}-count`);
+		label(row);
+		$(".theta", element).addEventListener("click", () => {
+			const {selectionStart: from, selectionEnd: to, value} = row.input;
+			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
+			row.input.focus();
+			row.input.setSelectionRange(from + 1, from + 1);
+			row.input.dispatchEvent(new Event("input"));
+		});
+		row.input.addEventListener("input", () => {
+			const typed = row.input.value;
+			if (capitals(row) && typed.match(LOWER)) {
+				const {selectionStart: from, selectionEnd: to} = row.input;
+				row.input.value = typed.replace(LOWER, (c) => c.toUpperCase());
+				row.input.setSelectionRange(from, to);
+			}
+			row.touched = true;
+			downloads.hide(row);
+			showadvice(row);
+			on.edited(row);
+		});
+		row.input.addEventListener("keydown", (event) => {
+			if (event.key === "Enter") {
+				event.preventDefault();
+				on.enter(row);
+			}
+		});
+		$(".anyway", element).addEventListener("click", async () => {
+			on.anyway(row, await rename(row, true));
+		});
+		list.append(element);
+		row.loaded = load(row);
+		return row;
+	}
+
+	// The bytes of a file, or a message that says why they cannot be had.
+	async function contents(file) {
+		if (file.size > LIMIT)
+			return {message: say("toolarge", {file: file.name,
+				size: size(file.size)})};
+		try {
+			return {bytes: new Uint8Array(await file.arrayBuffer())};
+		} catch (error) {
+			return {message: say("unreadable", {file: file.name,
+				reason: error.message})};
+		}
+	}
+
+	// A row whose file gets no name box: what it is, and nothing to do.
+	function refuse(row, state, said, now) {
+		const what = $(".what", row.element);
+		row.state = state;
+		what.textContent = said;
+		what.classList.add("failed");
+		$(".now", row.element).textContent = now;
+		$(".named", row.element).hidden = now === "";
+		$(".newname", row.element).hidden = true;
+		$(".count", row.element).hidden = true;
+	}
+
+	// Reads the row's file, finds out what it is, and says so.
+	async function load(row) {
+		const read = await contents(row.file);
+		row.bytes = read.bytes ?? null;
+		if (read.message) {
+			refuse(row, "unreadable", read.message, say("unknownname"));
+			return;
+		}
+		const found = row.found = await program.inspect(row.bytes);
+		const file = row.file.name;
+		if (found.family === "unknown") {
+			refuse(row, "foreign", say(`foreign.${found.what}`, {file}), "");
+			return;
+		}
+		if (found.family !== "variable") {
+			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
+			return;
+		}
+		const damage = found.damage === "none" ? ""
+			: " " + say(`damage.${found.damage}`);
+		if (found.rule === "none") {
+			refuse(row, "backup", say("backup",
+				{calculator: say(`calculators.${found.what}`)}) + damage + " " +
+				say("rules.none"), "");
+			return;
+		}
+		const fixed = program.namefit(found.type, found.shown).fit === "fixed";
+		if (fixed) {
+			refuse(row, "fixed", say(`rules.${found.rule}`) + damage,
+				found.shown);
+			$(".what", row.element).classList.toggle("failed", damage !== "");
+			return;
+		}
+		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
+		if (found.count > 1)
+			said = say("group", {n: found.count, name: found.shown});
+		const what = $(".what", row.element);
+		row.state = damage === "" ? "intact" : "damaged";
+		what.classList.toggle("failed", damage !== "");
+		what.textContent = said + damage;
+		row.renamable = true;
+		// Start from the name it has, in the calculator's spelling; one
+		// that cannot be typed back stays as its bytes until edited.
+		const again = program.namefit(found.type, found.shown);
+		row.typable = samebytes(again.field, found.field);
+		const now = row.typable ? found.shown : unshown(found.shown);
+		$(".now", row.element).textContent = now;
+		if (!row.touched)
+			row.input.value = now;
+		showadvice(row);
+	}
+
+	// Renames the row's file, unless it needs Rename anyway and that was
+	// not pressed: "renamed", "held", "failed", or its state where it has
+	// nothing to rename.
+	async function rename(row, anyway) {
+		row.anyway = anyway;
+		await row.loaded;
+		const result = $(".result", row.element);
+		const outcome = $(".outcome", row.element);
+		const out = $(".out", row.element);
+		const exit = $(".exit", row.element);
+		const printed = $(".printed", row.element);
+		downloads.hide(row);
+		if (!row.renamable)
+			return row.state;
+		result.hidden = false;
+		outcome.classList.remove("failed");
+		out.textContent = exit.textContent = "";
+		printed.hidden = true;
+		const {field, shown, gate, unchanged} = advice(row);
+		const damaged = row.state === "damaged";
+		if (!anyway && (gate || damaged)) {
+			outcome.textContent = say(damaged ? "helddamaged" : "heldname");
+			outcome.classList.add("failed");
+			return "held";
+		}
+		let ran;
+		try {
+			ran = await program.rename(row.bytes, field);
+		} catch (error) {
+			outcome.textContent = say("crashed", {file: row.file.name,
+				reason: error.message});
+			outcome.classList.add("failed");
+			return "failed";
+		}
+		out.textContent = ran.text;
+		exit.textContent = say("exit", {code: ran.code});
+		printed.hidden = false;
+		if (ran.code !== 0 || ran.written === null) {
+			outcome.textContent = say("notrenamed");
+			outcome.classList.add("failed");
+			printed.open = true;
+			return "failed";
+		}
+		const name = downloads.name(shown, row.file.name);
+		// "Done" only where the calculator will take the file as it is.
+		const lines = [];
+		if (damaged)
+			lines.push(say("anywaydamaged", {name}));
+		else if (!gate)
+			lines.push(say("done", {name}));
+		if (gate)
+			lines.push(say("anywayname", {name}));
+		if (unchanged)
+			lines.push(say("kept"));
+		const send = $(".send", row.element);
+		send.textContent = say("send");
+		send.hidden = gate || damaged;
+		outcome.textContent = lines.join(" ");
+		outcome.classList.toggle("failed", gate || damaged);
+		downloads.offer(row, ran.written, name);
+		return "renamed";
+	}
+
+	// The row in the page's language now: what its file is, with names as
+	// that language's calculator spells them (a name typed in the box
+	// kept), and what its Rename did, done again: the same bytes, in the
+	// new words.
+	async function reword(row) {
+		label(row);
+		await row.loaded;
+		const renamed = !$(".result", row.element).hidden;
+		await (row.loaded = load(row));
+		if (renamed)
+			await rename(row, row.anyway);
+	}
+
+	return {add, rename, reword};
+})();

@@ -1,0 +1,205 @@
+// The page's main paths, one list of scenarios run in the browser engine
+// that ZIRADA_ENGINE names (firefox or chromium, the default), so that a
+// page that works in one engine and not in another shows here. Every
+// download is compared byte for byte with what the console program writes
+// for the same file and name bytes; a console error fails the scenario.
+// They look at the page's structure, counts and bytes, not its wording.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import {after, before, describe, test} from "node:test";
+import {consolerename, example, files, ownnames, samples, variablefile,
+	violations} from "../harness.mjs";
+import {launch, visit} from "../engines.mjs";
+
+const engine = process.env.ZIRADA_ENGINE ?? "chromium";
+
+let browser;
+before(async () => {
+	browser = await launch(engine);
+});
+after(async () => {
+	await browser?.close();
+});
+
+// The row's download, which must be the console program's file for the
+// same source and name bytes.
+async function assertdownload(page, row, source, name) {
+	const got = await page.download(row);
+	assert.ok(got, `${path.basename(source)} offers no download`);
+	assert.deepEqual(got.written, consolerename(source, name).written,
+		`${got.filename} differs from the console program's`);
+	return got.filename;
+}
+
+// Each scenario on a page of its own, opened fresh.
+function scenario(name, run) {
+	test(name, async (t) => {
+		const page = await visit(browser);
+		try {
+			await run(page, t);
+		} finally {
+			await page.close();
+		}
+	});
+}
+
+describe(`the main paths in ${engine}`, () => {
+	scenario("the example and every sample, each with its own name",
+		async (page, t) => {
+			const chosen = [example, ...samples()];
+			if (chosen.length === 1)
+				t.diagnostic("ZIRADA_SAMPLES names no folder: the example only");
+			const names = ownnames(chosen);
+			await page.choose(chosen, names);
+			await page.rename();
+			for (const [i, file] of chosen.entries()) {
+				const row = await page.row(file);
+				assert.equal(await assertdownload(page, row, file, names[i]),
+					names[i] + path.extname(file));
+			}
+		});
+
+	scenario("names cut to 8 bytes, θ, and the download's name",
+		async (page, t) => {
+			const bytes = fs.readFileSync(example);
+			const cases = [
+				{file: "ONE.8xp", typed: "WORLD", arg: "WORLD", saved: "WORLD.8xp"},
+				{file: "TWO.8xp", typed: "ABCDEFGHIJK", arg: "ABCDEFGH",
+					saved: "ABCDEFGH.8xp"},
+				{file: "THREE.8xp", typed: "θETA", arg: "[ETA", saved: "θETA.8xp"},
+			];
+			const chosen = files(t, Object.fromEntries(cases.map((c) =>
+				[c.file, bytes])));
+			await page.choose(chosen, cases.map((c) => c.typed));
+			await page.rename();
+			for (const [i, c] of cases.entries())
+				assert.equal(await assertdownload(page, await page.row(c.file),
+					chosen[i], c.arg), c.saved);
+		});
+
+	scenario("a name its type cannot have waits for Rename anyway",
+		async (page, t) => {
+			const [file] = files(t, {"STR.8xv": variablefile(0x04, [0xaa, 0x00],
+				[1, 0, 0x20])});
+			await page.choose([file], ["MYSTR"]);
+			const row = await page.row(file);
+			assert.equal(await page.shown(row, ".note"), 1);
+			await page.rename();
+			assert.equal(await page.download(row), null);
+			await page.anyway(row);
+			await assertdownload(page, row, file, "MYSTR");
+		});
+
+	scenario("a damaged file waits for Rename anyway", async (page, t) => {
+		const flipped = Buffer.from(fs.readFileSync(example));
+		flipped[80] ^= 0x10;
+		const [file] = files(t, {"FLIPPED.8xp": flipped});
+		await page.choose([file], ["FIXED"]);
+		const row = await page.row(file);
+		await page.rename();
+		assert.equal(await page.download(row), null);
+		assert.equal(await page.shown(row, ".anyway"), 1);
+		await page.anyway(row);
+		await assertdownload(page, row, file, "FIXED");
+	});
+
+	scenario("files that are not TI-83 family files are refused",
+		async (page, t) => {
+			const chosen = files(t, {
+				"APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
+					Buffer.alloc(100)]),
+				"PICTURE.8xp": Buffer.concat([
+					Buffer.from("\x89PNG\r\n\x1a\n", "latin1"), Buffer.alloc(100, 7)]),
+			});
+			await page.choose([example, ...chosen], ["KEPT"]);
+			await page.rename();
+			for (const file of chosen) {
+				const row = await page.row(file);
+				for (const part of ["input", "button", "a"])
+					assert.equal(await page.shown(row, part), 0,
+						`${path.basename(file)} shows a ${part}`);
+			}
+			await assertdownload(page, await page.row(example), example, "KEPT");
+		});
+
+	scenario("files dropped onto the page", async (page) => {
+		const names = ["ONE", "TWO"];
+		await page.page.evaluate((bytes, names) => {
+			const dropped = new DataTransfer();
+			for (const name of names)
+				dropped.items.add(new File([new Uint8Array(bytes)], `${name}.8xp`));
+			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
+				{bubbles: true, cancelable: true, dataTransfer: dropped}));
+		}, [...fs.readFileSync(example)], names);
+		for (const name of names) {
+			const row = await page.row(`${name}.8xp`);
+			await page.page.waitForSelector(`${row} .what:not(:empty)`);
+			await page.type(`${row} .name`, name);
+		}
+		await page.rename();
+		for (const name of names)
+			assert.equal(await assertdownload(page, await page.row(`${name}.8xp`),
+				example, name), `${name}.8xp`);
+	});
+
+	scenario("on a phone-sized screen, nothing runs off the side",
+		async (page) => {
+			await page.page.setViewport({width: 320, height: 640});
+			await page.choose([example], ["A".repeat(40)]);
+			await page.rename();
+			const widths = await page.page.evaluate(() => ({
+				page: document.documentElement.scrollWidth,
+				window: window.innerWidth,
+			}));
+			assert.ok(widths.page <= widths.window,
+				`the page is ${widths.page} px wide in a ${widths.window} px window`);
+		});
+
+	// Each engine draws its own form controls. (Dark colours are checked in
+	// Chromium alone: WebDriver BiDi has no way yet to ask for them.)
+	scenario("no WCAG 2.1 A or AA violation", async (page, t) => {
+		const chosen = files(t, {"DAMAGED.8xp": fs.readFileSync(example)
+			.subarray(0, 80), "APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
+			Buffer.alloc(100)])});
+		await page.choose([example, ...chosen], ["1ABC", "X", null]);
+		await page.rename();
+		assert.deepEqual(await violations(page.page), []);
+	});
+
+	scenario("by keyboard alone, with the focus always visible",
+		async (page) => {
+			const focused = () => page.page.evaluate(() => {
+				const e = document.activeElement;
+				return {id: e.id, classes: [...e.classList],
+					outline: getComputedStyle(e).outlineStyle};
+			});
+			const tab = async (where) => {
+				await page.page.keyboard.press("Tab");
+				const at = await focused();
+				assert.ok(at.id === where || at.classes.includes(where),
+					`the focus is on ${JSON.stringify(at)}, not ${where}`);
+				assert.notEqual(at.outline, "none", `no outline on ${where}`);
+			};
+			await tab("language");
+			await tab("files");
+			const chooser = await page.chooser(() =>
+				page.page.keyboard.press(" "));
+			await chooser.accept([example]);
+			await page.page.waitForSelector("#rows .what:not(:empty)");
+			await tab("rename");
+			await tab("name");
+			await page.page.keyboard.down("Control");
+			await page.page.keyboard.press("a");
+			await page.page.keyboard.up("Control");
+			await page.page.keyboard.type("KEYS");
+			// Enter in the name does what the Rename button does.
+			await page.page.keyboard.press("Enter");
+			await page.page.waitForSelector("#rows .download:not([hidden])");
+			await tab("theta");
+			await tab("download");
+			const got = await page.saved(() => page.page.keyboard.press("Enter"));
+			assert.equal(got.filename, "KEYS.8xp");
+			assert.deepEqual(got.written, consolerename(example, "KEYS").written);
+		});
+});
