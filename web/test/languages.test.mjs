@@ -7,7 +7,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
-import {consolerename, example, launch, openpage, programfile, tempdir,
+import {consolerename, example, files, launch, openpage, programfile, rowof,
 	variablefile, violations} from "../harness.mjs";
 
 const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
@@ -55,16 +55,6 @@ async function session(t, options) {
 	return opened;
 }
 
-function files(t, made) {
-	const dir = tempdir();
-	t.after(() => fs.rmSync(dir, {recursive: true}));
-	return Object.entries(made).map(([name, bytes]) => {
-		const file = path.join(dir, name);
-		fs.writeFileSync(file, bytes);
-		return file;
-	});
-}
-
 // A program, a damaged one, a picture (Pic1, 60 00) and a photo.
 function fixtures(t) {
 	const damaged = Buffer.from(programfile(200, "BROKEN"));
@@ -76,10 +66,6 @@ function fixtures(t) {
 		"PHOTO.png": Buffer.from("89504e470d0a1a0a0000000d49484452", "hex"),
 	});
 }
-
-const rowof = (page, name) => page.getByRole("listitem").filter({
-	has: page.getByRole("heading", {name}),
-}).first();
 
 async function choose(page, w, chosen) {
 	await page.getByLabel(w.shell.chooser, {exact: true}).setInputFiles(chosen);
