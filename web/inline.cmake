@@ -24,10 +24,13 @@ endif()
 # Inside <script> or <style>, "</s" would end the element early.
 function(inline marker path)
 	file(READ ${path} text)
-	# JSON holds no raw line breaks or tabs inside its strings: its own
-	# are layout, which the page need not carry.
+	# The script's copy of the English words needs not the shell's, which
+	# the shell itself holds; and JSON holds no raw line breaks or tabs
+	# inside its strings: its own are layout, which the page need not
+	# carry either.
 	if(marker STREQUAL "WORDS")
-		string(REGEX REPLACE "\n\t*" "" text "${text}")
+		string(JSON text REMOVE "${text}" shell)
+		string(REGEX REPLACE "\n[ \t]*" "" text "${text}")
 	endif()
 	string(TOLOWER "${text}" lower)
 	string(FIND "${lower}" "</s" at)

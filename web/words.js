@@ -11,9 +11,23 @@
 const words = (() => {
 	const $ = (selector, root = document) => root.querySelector(selector);
 	const english = JSON.parse($("#words").textContent);
+	english.shell = shelltexts();
 	const menu = $("#language");
 	const HAVE = [...menu.options].map((option) => option.value);
 	const KEY = "zirada-language";
+
+	// The English shell texts as the build put them in the page, where the
+	// script's copy of the words leaves them out.
+	function shelltexts() {
+		const texts = {lang: "en", title: document.title};
+		for (const root of [document, $("#row").content]) {
+			for (const element of root.querySelectorAll("[data-w]"))
+				texts[element.dataset.w] = element.innerHTML;
+			for (const element of root.querySelectorAll("[data-w-label]"))
+				texts[element.dataset.wLabel] = element.getAttribute("aria-label");
+		}
+		return texts;
+	}
 
 	let catalogues = null;
 	let current, plurals, numbers;

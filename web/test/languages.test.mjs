@@ -203,6 +203,16 @@ describe("the page's languages", () => {
 			assert.equal(await page.evaluate(() => document.documentElement.lang), "fr");
 			assert.equal(await page.getByRole("combobox", {name: w.shell.language})
 				.inputValue(), "fr");
+
+			// And back: the English shell texts, as the build put them in.
+			await page.getByRole("combobox", {name: w.shell.language})
+				.selectOption({label: "English"});
+			await page.waitForFunction(() =>
+				document.documentElement.dataset.worded === "en");
+			assert.equal(await page.title(), WORDS.en.shell.title);
+			assert.equal(await page.locator(".lead").innerHTML(), WORDS.en.shell.lead);
+			await page.getByRole("button", {name: WORDS.en.shell.rename, exact: true})
+				.waitFor();
 		});
 
 	test("nothing off a 320 px screen in the longest language", async (t) => {
