@@ -124,20 +124,20 @@ const words = (() => {
 		document.documentElement.dataset.worded = lang;
 	}
 
-	// Opens in the student's language, where this browser can unpack it,
-	// and offers the others.
+	// Opens in the student's language and offers the others, where this
+	// browser can unpack them (else the page stays in English).
 	async function start() {
-		if (typeof DecompressionStream !== "function")
-			return;
-		menu.addEventListener("change", () => {
-			remember(menu.value);
-			use(menu.value);
-		});
-		$(".language").hidden = false;
-		const lang = preferred();
-		if (lang !== "en")
-			await use(lang);
-		document.documentElement.dataset.worded = lang;
+		if (typeof DecompressionStream === "function") {
+			menu.addEventListener("change", () => {
+				remember(menu.value);
+				use(menu.value);
+			});
+			$(".language").hidden = false;
+			const lang = preferred();
+			if (lang !== "en")
+				await use(lang);
+		}
+		document.documentElement.dataset.worded = current.lang;
 	}
 
 	return {
