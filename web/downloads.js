@@ -1,4 +1,5 @@
-// What the page gives back: each renamed file as a link that saves it.
+// What the page gives back: each renamed file as a link that saves it,
+// and all of them at once as one ZIP.
 "use strict";
 
 const downloads = (() => {
@@ -25,20 +26,80 @@ const downloads = (() => {
 			URL.revokeObjectURL(link.href);
 		link.removeAttribute("href");
 		link.hidden = true;
+		row.download = null;
 		$(".send", row.element).hidden = true;
 		$(".result", row.element).hidden = true;
 	}
 
 	// The file the program wrote as a link that saves it under name
 	// however it is opened: clicked, middle-clicked, saved, long-pressed.
-	function offer(row, written, name) {
+	// The row keeps the file as that link's Blob, and nothing else: the
+	// ZIP is made of the same Blobs. What was saved is known by key, the
+	// name and what it was renamed to, so that renaming it again the same
+	// way does not count it as unsaved.
+	function offer(row, written, name, key) {
 		const link = $(".download", row.element);
-		link.href = URL.createObjectURL(new Blob([written],
-			{type: "application/octet-stream"}));
+		const blob = new Blob([written], {type: "application/octet-stream"});
+		link.href = URL.createObjectURL(blob);
 		link.download = name;
 		link.textContent = words.say("download", {name});
 		link.hidden = false;
+		row.download = {name, blob, key};
+		link.onclick = link.onauxclick = () => saved([row]);
 	}
 
-	return {name, hide, offer};
+	function saved(rows) {
+		for (const row of rows)
+			row.saved = row.download?.key;
+	}
+
+	// Whether the row holds a renamed file that was not downloaded.
+	function unsaved(row) {
+		return row.download != null && row.saved !== row.download.key;
+	}
+
+	// One ZIP of the rows' downloads, in their order, each named as its
+	// row's download (or as near as the archive's unique names allow): a
+	// Blob of each member's header followed by the row's own Blob, so that
+	// no file is copied for it. Each file is read back only for its CRC,
+	// one at a time, and progress(done, n) is awaited after each. {blob},
+	// or {failed, name} with the code and the member that stopped it.
+	async function zip(rows, progress) {
+		const members = rows.map((row) => row.download);
+		const archive = await program.zip();
+		const parts = [];
+		let failed = null;
+		for (const [i, member] of members.entries()) {
+			const bytes = new Uint8Array(await member.blob.arrayBuffer());
+			const added = archive.add(member.name, bytes);
+			if (added.zip !== "done") {
+				failed = {failed: added.zip, name: member.name};
+				break;
+			}
+			parts.push(added.header, member.blob);
+			await progress(i + 1, members.length);
+		}
+		const tail = archive.end();
+		if (failed)
+			return failed;
+		return {blob: new Blob([...parts, tail], {type: "application/zip"})};
+	}
+
+	// Saves blob as name, as a link to it would when clicked. Its address
+	// is kept until the next, since a download may still be reading it.
+	let saving = null;
+
+	function save(blob, name) {
+		if (saving)
+			URL.revokeObjectURL(saving);
+		saving = URL.createObjectURL(blob);
+		const link = document.createElement("a");
+		link.href = saving;
+		link.download = name;
+		document.body.append(link);
+		link.click();
+		link.remove();
+	}
+
+	return {name, hide, offer, saved, unsaved, zip, save};
 })();

@@ -1,9 +1,10 @@
 # Writes the page as one file: the shell with its own texts put in from
 # the English words and the release's version, then its styles, the
-# program, the English words for the page's scripts, the other languages'
-# words (packed by pack.mjs) and each script, /*@NAME.js@*/ for the file
-# beside the shell, put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DLANGUAGES=... -DOUT=... -DVERSION=... -P inline.cmake
+# program's loader and its WebAssembly (packed by pack.mjs), the English
+# words for the page's scripts, the other languages' words (packed too)
+# and each script, /*@NAME.js@*/ for the file beside the shell, put in
+# place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -49,7 +50,7 @@ foreach(marker ${scripts})
 	string(REGEX REPLACE "^/\\*@(.*)@\\*/$" "\\1" name "${marker}")
 	inline(${name} ${web}/${name})
 endforeach()
-foreach(part STYLE PROGRAM WORDS LANGUAGES)
+foreach(part STYLE PROGRAM WASM WORDS LANGUAGES)
 	inline(${part} ${${part}})
 endforeach()
 # Last, since the words name the version too, in the shell and in the

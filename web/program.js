@@ -20,11 +20,18 @@ const program = (() => {
 	let module_ = null;
 	let printed = [];
 
-	function start() {
-		instance ??= createZirada({
+	// The WebAssembly is carried packed; a browser that cannot unpack it
+	// says why it cannot run the program.
+	async function compiled() {
+		return createZirada({
 			print: (line) => printed.push(line),
 			printErr: (line) => printed.push(line),
-		}).then((m) => (module_ = m), (error) => {
+			wasmBinary: await words.unpack("#wasm").arrayBuffer(),
+		});
+	}
+
+	function start() {
+		instance ??= compiled().then((m) => (module_ = m), (error) => {
 			instance = null;
 			throw error;
 		});
@@ -104,8 +111,7 @@ const program = (() => {
 	// called with them and the page's language, in which it spells names.
 	async function ask(call, bytes) {
 		const m = await start();
-		const at = m._malloc(Math.max(bytes.length, 1));
-		m.HEAPU8.set(bytes, at);
+		const at = place(m, bytes);
 		const lang = place(m, encoder.encode(words.lang));
 		const found = answer(m, m[call](at, bytes.length, lang));
 		m._free(at);
@@ -129,5 +135,46 @@ const program = (() => {
 		return fit;
 	}
 
-	return {run, rename, inspect, namefit};
+	// The variables that an intact variable file holds, in order: [{type,
+	// kind, field, shown, ending}]; none of any other file.
+	async function entries(bytes) {
+		return (await ask("_zirada_entries", bytes)).entries;
+	}
+
+	// One variable file for each of those variables, as bytes: {split,
+	// parts}, with parts only where split is "done".
+	async function split(bytes) {
+		const answered = await ask("_zirada_split", bytes);
+		return {split: answered.split,
+			parts: answered.parts.map((part) => Uint8Array.from(part))};
+	}
+
+	// A ZIP written piece by piece: the module keeps only its names and
+	// directory, and gives each member's header to be followed by the
+	// member's bytes, which stay with the page.
+	async function zip() {
+		const m = await start();
+		const at = m._zirada_zip_new();
+		if (at === 0)
+			throw new Error("no memory left");
+		return {
+			// {zip, name, header}: the member's name as the archive has it,
+			// and its header, where zip is "done".
+			add(name, bytes) {
+				const named = place(m, encoder.encode(name));
+				const file = place(m, bytes);
+				const added = answer(m, m._zirada_zip_add(at, named, file,
+					bytes.length));
+				m._free(file);
+				m._free(named);
+				return {...added, header: Uint8Array.from(added.header)};
+			},
+			// The archive's end; the module frees its part of it.
+			end() {
+				return Uint8Array.from(answer(m, m._zirada_zip_end(at)).tail);
+			},
+		};
+	}
+
+	return {run, rename, inspect, namefit, entries, split, zip};
 })();

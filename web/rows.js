@@ -63,10 +63,11 @@ const rows = (() => {
 			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
 	}
 
+	// Shows what the typed name will do, and keeps it as row.advice.
 	function showadvice(row) {
 		if (!row.renamable)
 			return;
-		const {count, note, gate} = advice(row);
+		const {count, note, gate} = row.advice = advice(row);
 		$(".count", row.element).textContent = count;
 		const shown = $(".note", row.element);
 		shown.textContent = note;
@@ -91,31 +92,44 @@ const rows = (() => {
 
 	let made = 0;
 
-	// What a row's controls are called, and its file's size.
+	// What a row's controls are called, its file's size and the group it
+	// came from.
 	function label(row) {
-		const {element, file} = row;
+		const {element, file, from} = row;
 		$(".size", element).textContent = size(file.size);
+		if (from !== null)
+			$(".from", element).textContent = say("partof", {file: from});
 		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
 		$(".theta", element).setAttribute("aria-label",
 			say("thetafor", {file: file.name}));
 		$(".anyway", element).setAttribute("aria-label",
 			say("anywayfor", {file: file.name}));
+		$(".split", element).setAttribute("aria-label",
+			say("splitfor", {file: file.name}));
+		$(".entries", element).setAttribute("aria-label",
+			say("entries", {file: file.name}));
 	}
 
-	// A row for file at the end of list. Its name box calls on.edited
-	// after each change and on.enter when Enter is pressed; its Rename
-	// anyway button calls on.anyway with what rename gave.
-	function add(file, list, on) {
+	// A row for file, known by key, in list after the element given (at
+	// the end if none); from names the group it was split from. Its name
+	// box calls on.edited after each change and on.enter when Enter is
+	// pressed; its Rename anyway button calls on.anyway with what rename
+	// gave, and its Split button on.split.
+	function add(file, key, list, on, {after = null, from = null} = {}) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
-		const row = {file, element, input: $(".name", element), bytes: null,
-			found: null, touched: false, typable: true, gate: false,
-			renamable: false, state: "loading", loaded: null};
+		const row = {file, key, from, element, input: $(".name", element),
+			bytes: null, found: null, entries: [], touched: false,
+			typable: true, gate: false, renamable: false, state: "loading",
+			loaded: null, advice: null, download: null, saved: null};
 		const id = `row${++made}`;
 		$(".file", element).textContent = file.name;
-		$(".count", element).id = `${id}-count`;
-		$(".note", element).id = `${id}-note`;
-		row.input.setAttribute("aria-describedby", `${id}-note ${id}-count`);
+		$(".from", element).hidden = from === null;
+		for (const part of ["note", "clash", "count"])
+			$(`.${part}`, element).id = `${id}-${part}`;
+		row.input.setAttribute("aria-describedby",
+			`${id}-note ${id}-clash ${id}-count`);
 		label(row);
+		$(".split", element).addEventListener("click", () => on.split(row));
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
 			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
@@ -144,9 +158,56 @@ const rows = (() => {
 		$(".anyway", element).addEventListener("click", async () => {
 			on.anyway(row, await rename(row, true));
 		});
-		list.append(element);
+		if (after === null)
+			list.append(element);
+		else
+			after.after(element);
 		row.loaded = load(row);
 		return row;
+	}
+
+	// Says on the row that text is why the calculator would keep only one
+	// of it and others; nothing if text is empty.
+	function showclash(row, text) {
+		const clash = $(".clash", row.element);
+		if (clash.textContent !== text)
+			clash.textContent = text;
+		clash.hidden = text === "";
+	}
+
+	// Lists the variables a group holds, in the calculator's spelling, and
+	// offers to split it where it holds more than one: a file of one
+	// variable split is the file itself.
+	async function showentries(row) {
+		const found = row.found;
+		if (found.count < 2 && found.kind !== "group")
+			return;
+		row.entries = await program.entries(row.bytes);
+		const list = $(".entries", row.element);
+		list.replaceChildren(...row.entries.map((entry) => {
+			const item = document.createElement("li");
+			item.textContent = say("entry", {name: unshown(entry.shown),
+				kind: capital(say(`kinds.${entry.kind}`, {n: 1}))});
+			return item;
+		}));
+		list.hidden = row.entries.length === 0;
+		$(".split", row.element).hidden = row.entries.length < 2;
+	}
+
+	// The group's variables as files of their own, each {file, key}, named
+	// as the calculator names it with the ending that link software gives
+	// a file of it; or {reason}, the code of why the group cannot be split.
+	async function parts(row) {
+		const {split, parts: made} = await program.split(row.bytes);
+		if (split !== "done")
+			return {reason: split};
+		const base = row.file.name.replace(/(?<=.)\.[^.]*$/, "");
+		return {parts: made.map((bytes, i) => {
+			const {shown, ending} = row.entries[i];
+			const source = ending === "" ? row.file.name : base + ending;
+			return {file: new File([bytes], downloads.name(unshown(shown), source)),
+				key: `${row.key}\u0000${i}`};
+		})};
 	}
 
 	// The bytes of a file, or a message that says why they cannot be had.
@@ -192,6 +253,7 @@ const rows = (() => {
 			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
 			return;
 		}
+		await showentries(row);
 		const damage = found.damage === "none" ? ""
 			: " " + say(`damage.${found.damage}`);
 		if (found.rule === "none") {
@@ -285,22 +347,24 @@ const rows = (() => {
 		send.hidden = gate || damaged;
 		outcome.textContent = lines.join(" ");
 		outcome.classList.toggle("failed", gate || damaged);
-		downloads.offer(row, ran.written, name);
+		downloads.offer(row, ran.written, name, `${name}\u0000${field.join()}`);
 		return "renamed";
 	}
 
 	// The row in the page's language now: what its file is, with names as
 	// that language's calculator spells them (a name typed in the box
 	// kept), and what its Rename did, done again: the same bytes, in the
-	// new words.
+	// new words. A group already split stays so.
 	async function reword(row) {
 		label(row);
 		await row.loaded;
 		const renamed = !$(".result", row.element).hidden;
+		const split = $(".split", row.element).hidden;
 		await (row.loaded = load(row));
+		$(".split", row.element).hidden ||= split;
 		if (renamed)
 			await rename(row, row.anyway);
 	}
 
-	return {add, rename, reword};
+	return {add, showclash, parts, rename, reword};
 })();

@@ -30,23 +30,28 @@ const words = (() => {
 	}
 
 	let catalogues = null;
-	let current, plurals, numbers;
+	let current, plurals, numbers, lists;
 	const listeners = [];
 
 	function set(catalogue) {
 		current = catalogue;
 		plurals = new Intl.PluralRules(catalogue.lang);
 		numbers = new Intl.NumberFormat(catalogue.lang);
+		lists = new Intl.ListFormat(catalogue.lang, {type: "conjunction"});
 	}
 	set(english);
 
-	// The six catalogues besides English: deflated JSON in base64.
-	async function unpack() {
-		const bytes = Uint8Array.from(atob($("#languages").textContent.trim()),
+	// What the build packed into the element: deflated, in base64.
+	function unpack(selector) {
+		const bytes = Uint8Array.from(atob($(selector).textContent.trim()),
 			(c) => c.charCodeAt(0));
-		const stream = new Blob([bytes]).stream()
-			.pipeThrough(new DecompressionStream("deflate"));
-		return {en: english, ...JSON.parse(await new Response(stream).text())};
+		return new Response(new Blob([bytes]).stream()
+			.pipeThrough(new DecompressionStream("deflate")));
+	}
+
+	// The six catalogues besides English.
+	async function others() {
+		return {en: english, ...await unpack("#languages").json()};
 	}
 
 	// The text at key (a path of names, "kinds.program"), its {names} put
@@ -61,6 +66,11 @@ const words = (() => {
 		return text.replace(/\{(\w+)\}/g, (_, name) =>
 			typeof values[name] === "number" ? numbers.format(values[name])
 				: String(values[name]));
+	}
+
+	// "A, B and C", as the language joins them.
+	function list(texts) {
+		return lists.format(texts);
 	}
 
 	function capital(text) {
@@ -111,7 +121,7 @@ const words = (() => {
 
 	async function use(lang) {
 		if (lang !== "en")
-			catalogues ??= await unpack();
+			catalogues ??= await others();
 		set(lang === "en" ? english : catalogues[lang]);
 		document.documentElement.lang = lang;
 		document.title = current.shell.title;
@@ -142,6 +152,8 @@ const words = (() => {
 
 	return {
 		say,
+		unpack,
+		list,
 		capital,
 		size,
 		start,

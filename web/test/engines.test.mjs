@@ -187,7 +187,9 @@ describe(`the main paths in ${engine}`, () => {
 				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
 			await page.page.waitForSelector("#rows .what:not(:empty)");
+			// Rename comes before the list, then Clear the list.
 			await tab("rename");
+			await tab("clear");
 			await tab("name");
 			await page.page.keyboard.down("Control");
 			await page.page.keyboard.press("a");

@@ -135,6 +135,16 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			const pic3 = consolerename(picture, Buffer.from([0x60, 0x02])).written;
 			assert.deepEqual(await download(page, w, "PICTURE.8xi",
 				`${fr ? "Img3" : "Pic3"}.8xi`), pic3);
+			// Both renamed files in one ZIP, named in the language.
+			const all = page.getByRole("button",
+				{name: fill(w.downloadall.other, {n: 2}), exact: true});
+			const [zip] = await Promise.all([page.waitForEvent("download"), all.click()]);
+			assert.equal(zip.suggestedFilename(), w.zipname);
+			assert.equal(fs.readFileSync(await zip.path()).subarray(0, 4).toString("latin1"),
+				"PK\x03\x04");
+			await page.waitForFunction((text) =>
+				document.querySelector("[role=status]").textContent === text,
+			fill(w.zipped.other, {name: w.zipname, n: 2}));
 			assert.equal(await rowof(page, "BROKEN.8xp").locator(".outcome").textContent(),
 				w.helddamaged);
 			await rowof(page, "BROKEN.8xp").getByRole("button",

@@ -8,6 +8,7 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
+import http from "node:http";
 import {choose, console_, consolerename, example, files, launch, openpage,
 	outcome, ownnames, pagefile, programfile, renameall, rowof, samples,
 	screenshot, tempdir, variablefile, violations} from "../harness.mjs";
@@ -234,12 +235,16 @@ describe("renaming", () => {
 			await row.getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
 			assertsame(await outcome(page, example), consolerename(example, "SECOND"));
 			const second = await row.getByRole("link").getAttribute("href");
-			// Choosing other files takes the rows' links away, and says what
-			// the new files are, not the last outcome.
+			// Choosing other files keeps the rows and their links, and says
+			// what the new files are, not the last outcome; clearing the
+			// list takes the links away.
 			await choose(page, [{name: "OTHER.8xp",
 				mimeType: "application/octet-stream",
 				buffer: fs.readFileSync(example)}]);
+			await page.getByRole("status").filter({hasText: /file/}).waitFor();
 			assert.equal(await status(page), "1 file: a program.");
+			assert.equal(await row.getByRole("link").getAttribute("href"), second);
+			await page.getByRole("button", {name: "Clear the list"}).click();
 			assert.deepEqual(await page.evaluate(() => window.revoked),
 				[first.href, second]);
 		});
@@ -276,7 +281,7 @@ describe("renaming", () => {
 			assert.equal((await outcome(page, large)).written, null);
 		});
 
-	test("200 files at once, in one click", async (t) => {
+	test("200 files at once, in one click, and in one ZIP", async (t) => {
 		const page = await session(t);
 		const made = {};
 		for (let i = 0; i < 200; i++)
@@ -293,6 +298,12 @@ describe("renaming", () => {
 		for (const i of [0, 1, 198])
 			assertsame(await outcome(page, chosen[i]),
 				consolerename(chosen[i], `P${i}`));
+		const renamed = chosen.filter((_, i) => i % 4 !== 3);
+		const zipped = await zipall(page, 150);
+		const written = consolefiles(renamed.map((file) =>
+			[file, path.basename(file, ".8xp")]));
+		assert.deepEqual(zipped.members.map((m) => [m.name, m.bytes]),
+			renamed.map((file, i) => [path.basename(file), written[i]]));
 	});
 
 	test("runs that failed before leave nothing behind", async (t) => {
@@ -329,13 +340,83 @@ describe("renaming", () => {
 function backupfile() {
 	const blocks = [Buffer.alloc(300, 0x11), Buffer.alloc(20, 0x22),
 		Buffer.alloc(50, 0x33)];
-	const le16 = (n) => Buffer.from([n & 0xff, n >> 8]);
 	const data = Buffer.concat([le16(9), le16(300), Buffer.from([0x13]),
 		le16(20), le16(50), le16(0x9d95),
 		...blocks.flatMap((block) => [le16(block.length), block])]);
 	const sum = data.reduce((s, b) => s + b, 0) & 0xffff;
 	return Buffer.concat([Buffer.from("**TI83**\x1a\x0a\x00", "latin1"),
 		Buffer.alloc(42, 0x20), le16(data.length), data, le16(sum)]);
+}
+
+function le16(n) {
+	return Buffer.from([n & 0xff, n >> 8 & 0xff]);
+}
+
+// A variable file's entries, each from its header's length to the end of
+// its data.
+function entriesof(file) {
+	const found = [];
+	for (let at = 55; at < file.length - 2;) {
+		const size = 2 + file.readUInt16LE(at) + 2 + file.readUInt16LE(at + 2);
+		found.push(file.subarray(at, at + size));
+		at += size;
+	}
+	return found;
+}
+
+// A file of the entries given after the header of file: a group of them,
+// or a file of one entry alone.
+function withentries(file, entries) {
+	const data = Buffer.concat(entries);
+	return Buffer.concat([file.subarray(0, 53), le16(data.length), data,
+		le16(data.reduce((s, b) => s + b, 0) & 0xffff)]);
+}
+
+// An entry's name field up to its first zero, as the console program is
+// given it.
+function nameof(entry) {
+	const field = entry.subarray(5, 13);
+	const end = field.indexOf(0);
+	return end < 0 ? field : field.subarray(0, end);
+}
+
+// The console program's files for many renames, each [source, name], run
+// one after the other from one python3, each name passed as its bytes.
+function consolefiles(renames) {
+	const dir = tempdir();
+	const run = spawnSync("python3", ["-c",
+		"import os, subprocess, sys\n" +
+		"for i, (src, name) in enumerate(zip(sys.argv[3::2], sys.argv[4::2])):\n" +
+		"    subprocess.run([sys.argv[1], src, os.path.join(sys.argv[2], str(i)), " +
+		"bytes.fromhex(name)], stdout=subprocess.DEVNULL)",
+		console_, dir, ...renames.flatMap(([source, name]) =>
+			[source, Buffer.from(name).toString("hex")])]);
+	assert.equal(run.status, 0, run.stderr.toString());
+	const written = renames.map((_, i) => fs.readFileSync(path.join(dir, `${i}`)));
+	fs.rmSync(dir, {recursive: true});
+	return written;
+}
+
+// The ZIP that Download all gives, tested by unzip -t and read back by
+// Python's zipfile: its name, its bytes and each member's name, whether
+// the name is flagged as UTF-8, its time and its bytes.
+async function zipall(page, n) {
+	const all = page.getByRole("button", {name: `Download all (${n} files)`});
+	const [download] = await Promise.all([page.waitForEvent("download"),
+		all.click()]);
+	const file = await download.path();
+	const tested = spawnSync("unzip", ["-t", file]);
+	assert.equal(tested.status, 0, tested.stdout.toString());
+	const read = spawnSync("python3", ["-c",
+		"import json, sys, zipfile\n" +
+		"with zipfile.ZipFile(sys.argv[1]) as z:\n" +
+		"    assert z.testzip() is None\n" +
+		"    print(json.dumps([[i.filename, i.flag_bits & 0x800 != 0, " +
+		"i.date_time, z.read(i).hex()] for i in z.infolist()]))", file]);
+	assert.equal(read.status, 0, read.stderr.toString());
+	return {filename: download.suggestedFilename(), bytes: fs.readFileSync(file),
+		members: JSON.parse(read.stdout).map(([name, utf8, time, hex]) =>
+			({name, utf8, time, bytes: Buffer.from(hex, "hex")}))};
 }
 
 describe("knowing each file", () => {
@@ -483,11 +564,7 @@ describe("knowing each file", () => {
 	test("a group: only its first variable is renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [2, 0, ...hello.slice(0, 2)]);
 		const two = variablefile(5, Buffer.from("SECOND"), [1, 0, 0x31]);
-		const entries = Buffer.concat([one.subarray(55, -2), two.subarray(55, -2)]);
-		const group = Buffer.concat([one.subarray(0, 53),
-			Buffer.from([entries.length & 0xff, entries.length >> 8]), entries,
-			Buffer.from([entries.reduce((s, b) => s + b, 0) & 0xff,
-				entries.reduce((s, b) => s + b, 0) >> 8 & 0xff])]);
+		const group = withentries(one, [one, two].flatMap(entriesof));
 		const page = await session(t);
 		const [file] = files(t, {"GROUP.8xg": group});
 		await choose(page, [file], ["NEWFIRST"]);
@@ -641,6 +718,208 @@ describe("knowing each file", () => {
 	});
 });
 
+describe("many files and groups", () => {
+	const hello = fs.readFileSync(example);
+	const clearing = (page) => page.getByRole("dialog");
+
+	test("the list grows, a file chosen twice is one row, and Clear asks " +
+		"before renamed files are lost", async (t) => {
+		const page = await session(t);
+		const [one, two, three] = files(t, {"ONE.8xp": hello, "TWO.8xp": hello,
+			"THREE.8xp": hello});
+		await choose(page, [one, two], [null, "TWO"]);
+		await choose(page, [two, three]);
+		await page.getByRole("status").filter({hasText: /already/}).waitFor();
+		assert.equal(await status(page),
+			"1 file: a program. 1 was already in the list.");
+		assert.deepEqual(await page.locator(".row .file").allTextContents(),
+			["ONE.8xp", "TWO.8xp", "THREE.8xp"]);
+		assert.equal(await rowof(page, two).getByRole("textbox").inputValue(),
+			"TWO");
+		await choose(page, [one]);
+		await page.getByRole("status").filter({hasText: /^That file/}).waitFor();
+		for (const [file, name] of [[one, "ONE"], [three, "THREE"]])
+			await rowof(page, file).getByRole("textbox").fill(name);
+		await renameall(page);
+		assert.equal(await status(page), "Renamed 3 of 3.");
+
+		const clear = page.getByRole("button", {name: "Clear the list"});
+		await clear.click();
+		assert.equal(await clearing(page).locator("p").textContent(),
+			"3 renamed files were not downloaded. Clear the list all the same?");
+		await clearing(page).getByRole("button", {name: "Keep the list"}).click();
+		assert.equal(await page.locator(".row").count(), 3);
+		assertsame(await outcome(page, one), consolerename(one, "ONE"));
+		await clear.click();
+		assert.equal(await clearing(page).locator("p").textContent(),
+			"2 renamed files were not downloaded. Clear the list all the same?");
+		await clearing(page).getByRole("button", {name: "Clear the list"}).click();
+		await page.getByRole("status").filter({hasText: /^The list is empty/})
+			.waitFor();
+		assert.equal(await status(page), "The list is empty: choose program files.");
+		assert.equal(await page.locator(".row").count(), 0);
+		assert.equal(await clear.isVisible(), false);
+		// Nothing renamed, nothing to lose: no question.
+		await choose(page, [one]);
+		await clear.click();
+		assert.equal(await clearing(page).isVisible(), false);
+		assert.equal(await page.locator(".row").count(), 0);
+	});
+
+	test("3 files renamed, then downloaded as one ZIP of what the console " +
+		"program writes", async (t) => {
+		const page = await session(t);
+		const chosen = files(t, {"ONE.8xp": hello, "TWO.8xp": hello,
+			"THREE.8xp": programfile(300, "OTHER")});
+		const names = ["WORLD", "θETA", "GAME"];
+		await choose(page, chosen, names);
+		const all = page.getByRole("button", {name: /^Download all/});
+		assert.equal(await all.isVisible(), false);
+		await renameall(page);
+		const zipped = await zipall(page, 3);
+		assert.equal(zipped.filename, "renamed.zip");
+		assert.equal(await status(page), "renamed.zip holds 3 files.");
+		const written = consolefiles(chosen.map((file, i) =>
+			[file, names[i].replace("θ", "[")]));
+		assert.deepEqual(zipped.members, ["WORLD.8xp", "θETA.8xp", "GAME.8xp"]
+			.map((name, i) => ({name, utf8: true, time: [1980, 1, 1, 0, 0, 0],
+				bytes: written[i]})));
+		// The same files and names give the same archive.
+		assert.deepEqual((await zipall(page, 3)).bytes, zipped.bytes);
+		// Downloaded together, nothing is lost by clearing.
+		await page.getByRole("button", {name: "Clear the list"}).click();
+		assert.equal(await page.locator(".row").count(), 0);
+	});
+
+	test("two rows that give the calculator one name both say so, and the " +
+		"ZIP keeps both", async (t) => {
+		const page = await session(t);
+		const [a, b] = files(t, {"A.8xp": hello, "B.8xp": hello});
+		await choose(page, [a, b], ["GAME", "game"]);
+		const said = "The calculator keeps only one of the 2 GAME programs: " +
+			"A.8xp and B.8xp give it the same name.";
+		for (const file of [a, b]) {
+			assert.equal(await rowof(page, file).locator(".clash").textContent(),
+				said);
+			assert.deepEqual(await described(rowof(page, file)),
+				{description: `${said} | 4 bytes`, invalid: false});
+		}
+		await renameall(page);
+		assert.equal(await status(page), "Renamed 2 of 2; 2 share their names " +
+			"on the calculator with other files.");
+		const zipped = await zipall(page, 2);
+		assert.deepEqual(zipped.members.map((m) => m.name),
+			["GAME.8xp", "GAME (2).8xp"]);
+		await rowof(page, b).getByRole("textbox").fill("OTHER");
+		for (const file of [a, b])
+			assert.equal(await rowof(page, file).locator(".clash").isVisible(),
+				false);
+	});
+
+	// Each group in the samples, and one made here: its variables listed,
+	// then split, each part a file of its own that renames as the console
+	// program renames that variable alone. ABC.8xg, as TI Connect CE
+	// writes groups, holds one variable, of the group type itself: the
+	// page lists that one, and does not open the variables inside it; a
+	// file of one variable is not split, since its one part is itself.
+	test("every group listed and split, and its parts renamed", async (t) => {
+		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
+		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
+		const made = withentries(one, [one, two].flatMap(entriesof));
+		const broken = Buffer.from(made);
+		broken[broken.length - 1] ^= 1;
+		const [group, damaged] = files(t, {"MADE.8xg": made, "BROKEN.8xg": broken});
+		const groups = [group, ...samples().filter((file) =>
+			entriesof(fs.readFileSync(file)).length > 1 ||
+			fs.readFileSync(file)[59] === 0x17)];
+		if (groups.length === 1)
+			t.diagnostic("ZIRADA_SAMPLES names no folder: the group made here only");
+		const page = await session(t);
+		await choose(page, [...groups, damaged]);
+		const broke = rowof(page, damaged);
+		assert.equal(await broke.locator(".entries").isVisible(), false);
+		assert.equal(await broke.getByRole("button", {name: /^Split/}).count(), 0);
+
+		const parts = [];
+		for (const file of groups) {
+			const bytes = fs.readFileSync(file);
+			const entries = entriesof(bytes);
+			const name = path.basename(file);
+			const row = rowof(page, file);
+			const listed = await row.getByRole("list", {name: `What ${name} holds`})
+				.getByRole("listitem").allTextContents();
+			assert.equal(listed.length, entries.length);
+			if (file === group)
+				assert.deepEqual(listed, ["A program: FIRST",
+					"An application variable: Data"]);
+			if (name === "ABC.8xg")
+				assert.deepEqual(listed, ["A group: ABC"]);
+			const split = row.getByRole("button", {name: /^Split/});
+			if (entries.length === 1) {
+				assert.deepEqual(withentries(bytes, entries), bytes);
+				assert.equal(await split.count(), 0);
+				continue;
+			}
+			await row.getByRole("button", {name: `Split ${name} into separate files`})
+				.click();
+			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			assert.equal(await status(page),
+				`Split into ${entries.length} files, added below.`);
+			const rows = page.locator(".row").filter({hasText: `From the group ${name}.`});
+			assert.equal(await rows.count(), entries.length);
+			for (const [i, entry] of entries.entries()) {
+				const part = withentries(bytes, [entry]);
+				const [partfile] = files(t, {[`${parts.length}`]: part});
+				// The first part of each gets a new name; the others keep
+				// theirs.
+				const name = i === 0 ? "PART" : nameof(entry);
+				parts.push({row: rows.nth(i), want: [partfile, name]});
+				if (i === 0)
+					await rows.nth(i).getByRole("textbox").fill("PART");
+			}
+		}
+		await renameall(page);
+		// Read from one ZIP, since a browser asks about the eleventh
+		// download in a row.
+		for (const [i, {row}] of parts.entries())
+			await row.evaluate((element, i) => (element.dataset.part = i), i);
+		const zipped = await page.locator(".row").evaluateAll((all) => all
+			.filter((row) => !row.querySelector(".download").hidden)
+			.map((row) => row.dataset.part));
+		const members = (await zipall(page, zipped.length)).members;
+		const written = consolefiles(parts.map((part) => part.want));
+		for (const [i, want] of written.entries())
+			assert.deepEqual(members[zipped.indexOf(`${i}`)].bytes, want, `part ${i}`);
+	});
+
+	test("the offline copy's package links lead to the download site, and " +
+		"over http stay beside the page", async (t) => {
+		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
+			(all) => all.map((a) => a.getAttribute("href")));
+		const help = spawnSync(console_).stdout.toString();
+		assert.match(help, /zirada\.example\.org\/lib\//);
+		const page = await session(t);
+		const offline = await links(page);
+		assert.ok(offline.length >= 9, offline.join(" "));
+		for (const href of offline)
+			assert.match(href, /^https:\/\/zirada\.example\.org\/lib\/(zirada[-_]1\.0|SHA256SUMS)/);
+
+		const server = http.createServer((_, response) =>
+			response.end(fs.readFileSync(pagefile))).listen(0, "127.0.0.1");
+		await new Promise((resolve) => server.once("listening", resolve));
+		const context = await browser.newContext();
+		t.after(async () => {
+			await context.close();
+			server.close();
+		});
+		const served = await context.newPage();
+		await served.goto(`http://127.0.0.1:${server.address().port}/zirada.html`);
+		await served.waitForFunction(() => document.documentElement.dataset.ready);
+		assert.deepEqual(await links(served),
+			offline.map((href) => href.replace("https://zirada.example.org/", "")));
+	});
+});
+
 describe("using the page", () => {
 	test("by keyboard alone, with the focus always visible", async (t) => {
 		const page = await session(t);
@@ -673,10 +952,15 @@ describe("using the page", () => {
 		await rowof(page, example).locator(".what").filter({hasText: /./})
 			.waitFor();
 
-		// The Rename button comes before the list, then the row's name.
+		// The Rename button comes before the list, then Clear the list,
+		// then the row's name.
 		await page.keyboard.press("Tab");
 		at = await focused();
 		assert.equal(at.text, "Rename");
+		assert.notEqual(at.outline, "none");
+		await page.keyboard.press("Tab");
+		at = await focused();
+		assert.equal(at.text, "Clear the list");
 		assert.notEqual(at.outline, "none");
 		await page.keyboard.press("Tab");
 		at = await focused();
@@ -819,16 +1103,25 @@ describe("using the page", () => {
 				.subarray(0, 80), "APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
 				Buffer.alloc(100)]), "BACKUP.83b": backupfile(),
 			"WINDOW.8xw": variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]),
-			"GOOD.8xp": fs.readFileSync(example)});
+			"GOOD.8xp": fs.readFileSync(example), "TWIN.8xp": fs.readFileSync(example),
+			"GROUP.8xg": withentries(fs.readFileSync(example),
+				[fs.readFileSync(example), variablefile(0x15, Buffer.from("Data"),
+					[1, 0, 7])].flatMap(entriesof))});
 			await choose(page, [example, ...chosen],
-				["MY GAME", "X", null, null, null, "HELLO"]);
-			assert.deepEqual(await violations(page), [], "with files and notes");
+				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
+			await page.getByRole("button", {name: /^Split GROUP/}).click();
+			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			assert.deepEqual(await violations(page),
+				[], "with files, notes, a clash and a group split");
 			await renameall(page);
 			assert.deepEqual(await violations(page), [], "after a rename");
 			await rowof(page, example).getByRole("button", {name: /^Rename anyway/})
 				.click();
 			await rowof(page, example).getByRole("link").waitFor();
 			assert.deepEqual(await violations(page), [], "after Rename anyway");
+			await page.getByRole("button", {name: "Clear the list"}).click();
+			await page.getByRole("dialog").waitFor();
+			assert.deepEqual(await violations(page), [], "asking to clear");
 		});
 
 	test("a screenshot after renaming the example", async (t) => {
