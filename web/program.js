@@ -20,13 +20,17 @@ const program = (() => {
 	let module_ = null;
 	let printed = [];
 
-	// The WebAssembly is carried packed; a browser that cannot unpack it
-	// says why it cannot run the program.
+	// The WebAssembly is carried packed: unpacked once, from the start,
+	// while the page's other scripts load, and kept for any fresh instance.
+	// A browser that cannot unpack it says why it cannot run the program.
+	const binary = (async () => words.unpack("#wasm").arrayBuffer())();
+	binary.catch(() => {});
+
 	async function compiled() {
 		return createZirada({
 			print: (line) => printed.push(line),
 			printErr: (line) => printed.push(line),
-			wasmBinary: await words.unpack("#wasm").arrayBuffer(),
+			wasmBinary: await binary,
 		});
 	}
 

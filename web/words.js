@@ -43,8 +43,10 @@ const words = (() => {
 
 	// What the build packed into the element: deflated, in base64.
 	function unpack(selector) {
-		const bytes = Uint8Array.from(atob($(selector).textContent.trim()),
-			(c) => c.charCodeAt(0));
+		const text = atob($(selector).textContent.trim());
+		const bytes = new Uint8Array(text.length);
+		for (let i = 0; i < text.length; i++)
+			bytes[i] = text.charCodeAt(i);
 		return new Response(new Blob([bytes]).stream()
 			.pipeThrough(new DecompressionStream("deflate")));
 	}
