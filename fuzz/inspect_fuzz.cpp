@@ -52,7 +52,6 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	std::string typed(reinterpret_cast<const char*>(data + 1), n);
 	unsigned char field[8];
 	Naming naming = namefield(type, typed, field);
-	std::string spelled = shownname(type, field);
 	check((naming.fit == Fit::wrong) == (naming.flaw != Flaw::none),
 	    "a flaw in a name that fits, or none in one that does not");
 	check(naming.at + naming.length <= typed.size() &&
@@ -62,12 +61,16 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	    "the character at fault is not in the name");
 	check((naming.fit == Fit::none) == (type == backuptype),
 	    "no name but in a backup");
-	// A name of the type's own spelling is shown as it gives it.
-	if (naming.fit == Fit::exact) {
-		unsigned char again[8];
-		check(namefield(type, spelled, again).fit == Fit::exact &&
-		        std::memcmp(field, again, 8) == 0,
-		    "an exact name does not give its bytes back");
-	}
+	// A name of the type's own spelling is shown as it gives it, in
+	// English and in a language that spells some names its own way.
+	if (naming.fit == Fit::exact)
+		for (const char* language : {"", "fr"}) {
+			std::string spelled = shownname(type, field, language);
+			unsigned char again[8];
+			check(namefield(type, spelled, again, language).fit ==
+			            Fit::exact &&
+			        std::memcmp(field, again, 8) == 0,
+			    "an exact name does not give its bytes back");
+		}
 	return 0;
 }

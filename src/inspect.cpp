@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -173,6 +174,13 @@ summed(const unsigned char* bytes, std::size_t n)
 	return (sum & 0xFFFF) == le16(bytes + n - sumlen);
 }
 
+// An equation (0B is the newer form of 03) names itself as 03 does.
+int
+basetype(int type)
+{
+	return type == 0x0B ? 0x03 : type;
+}
+
 // The names a type spells with two bytes: a first byte, and a second
 // that counts up from 'from' through the list.
 struct Tokens {
@@ -208,6 +216,48 @@ const Tokens tokens[] = {
     {0x01, 0x5D, 0x40, {"IDList"}},
 };
 
+// The names that a calculator set to another language spells its own way,
+// one table for each language: the same bytes as the lists above, other
+// letters. A language with no table spells every name as in English.
+const Tokens french[] = {
+    {0x04, 0xAA, 0x00,
+        {"Chaine1", "Chaine2", "Chaine3", "Chaine4", "Chaine5", "Chaine6",
+            "Chaine7", "Chaine8", "Chaine9", "Chaine0"}},
+    {0x07, 0x60, 0x00,
+        {"Img1", "Img2", "Img3", "Img4", "Img5", "Img6", "Img7", "Img8", "Img9",
+            "Img0"}},
+    {0x08, 0x61, 0x00,
+        {"BDG1", "BDG2", "BDG3", "BDG4", "BDG5", "BDG6", "BDG7", "BDG8", "BDG9",
+            "BDG0"}},
+};
+
+struct Spellings {
+	const char* language;
+	const Tokens* begin;
+	const Tokens* end;
+};
+
+const Spellings spellings[] = {
+    {"fr", std::begin(french), std::end(french)},
+};
+
+// The language's own names, first, then the English ones, which every
+// language takes when typed.
+std::vector<const Tokens*>
+tokensof(int type, const std::string& language)
+{
+	std::vector<const Tokens*> found;
+	for (const Spellings& s : spellings)
+		if (language == s.language)
+			for (const Tokens* t = s.begin; t != s.end; t++)
+				if (t->type == basetype(type))
+					found.push_back(t);
+	for (const Tokens& t : tokens)
+		if (t.type == basetype(type))
+			found.push_back(&t);
+	return found;
+}
+
 // Types whose one name is fixed.
 const char*
 fixedname(int type)
@@ -222,13 +272,6 @@ fixedname(int type)
 	default:
 		return nullptr;
 	}
-}
-
-// An equation (0B is the newer form of 03) names itself as 03 does.
-int
-basetype(int type)
-{
-	return type == 0x0B ? 0x03 : type;
 }
 
 bool
@@ -249,10 +292,7 @@ islist(int type)
 bool
 hastokens(int type)
 {
-	for (const Tokens& t : tokens)
-		if (t.type == basetype(type))
-			return true;
-	return false;
+	return !tokensof(type, "").empty();
 }
 
 constexpr unsigned char theta = 0x5B;
@@ -604,19 +644,19 @@ namerule(int type)
 }
 
 std::string
-shownname(int type, const unsigned char field[8])
+shownname(int type, const unsigned char field[8], const std::string& language)
 {
 	if (type == backuptype)
 		return "";
 	if (const char* fixed = fixedname(type))
 		return fixed;
-	for (const Tokens& t : tokens)
-		if (t.type == basetype(type) && field[0] == t.first &&
-		    field[1] >= t.from && zerosfrom(field, 2)) {
-			std::size_t i = field[1] - t.from;
-			if (i < sizeof t.names / sizeof t.names[0] &&
-			    t.names[i] != nullptr)
-				return t.names[i];
+	for (const Tokens* t : tokensof(type, language))
+		if (field[0] == t->first && field[1] >= t->from &&
+		    zerosfrom(field, 2)) {
+			std::size_t i = field[1] - t->from;
+			if (i < sizeof t->names / sizeof t->names[0] &&
+			    t->names[i] != nullptr)
+				return t->names[i];
 		}
 	std::size_t n = lengthof(field);
 	if (islist(type)) {
@@ -642,7 +682,8 @@ shownname(int type, const unsigned char field[8])
 }
 
 Naming
-namefield(int type, const std::string& typed, unsigned char field[8])
+namefield(int type, const std::string& typed, unsigned char field[8],
+    const std::string& language)
 {
 	// Spaces at either end never reach the field.
 	std::size_t from = typed.find_first_not_of(' ');
@@ -663,18 +704,17 @@ namefield(int type, const std::string& typed, unsigned char field[8])
 	const Naming exact{Fit::exact, Flaw::none, 0, 0};
 	const Naming unnamed{Fit::wrong, Flaw::rule, 0, 0};
 	std::string plain = withoutsubscripts(name);
-	for (const Tokens& t : tokens)
-		if (t.type == basetype(type))
-			for (std::size_t i = 0;
-			     i < sizeof t.names / sizeof t.names[0] &&
-			     t.names[i] != nullptr;
-			     i++)
-				if (sameletters(plain, t.names[i])) {
-					fill(field,
-					    {static_cast<char>(t.first),
-					        static_cast<char>(t.from + i)});
-					return exact;
-				}
+	for (const Tokens* t : tokensof(type, language))
+		for (std::size_t i = 0;
+		     i < sizeof t->names / sizeof t->names[0] &&
+		     t->names[i] != nullptr;
+		     i++)
+			if (sameletters(plain, t->names[i])) {
+				fill(field,
+				    {static_cast<char>(t->first),
+				        static_cast<char>(t->from + i)});
+				return exact;
+			}
 	auto letters = reinterpret_cast<const unsigned char*>(bytes.data());
 	if (islist(type)) {
 		// The calculator's small ʟ before a named list may be left out.

@@ -77,8 +77,11 @@ const char* namerule(int type);
 
 // The name field of a variable of type as the calculator shows it, in
 // UTF-8: "θETA", "Str1", "ʟABC", "[B]", "Y1", "X1T", "Window". Bytes that
-// no spelling covers are shown as \xHH.
-std::string shownname(int type, const unsigned char field[8]);
+// no spelling covers are shown as \xHH. A calculator set to language (a
+// code: "fr") may spell some names its own way ("Img1" for Pic1); any
+// language it does not know, "" among them, spells them in English.
+std::string shownname(
+    int type, const unsigned char field[8], const std::string& language = "");
 
 // How a typed name fits a variable of type.
 enum class Fit {
@@ -113,7 +116,9 @@ struct Naming {
 // name of the type's own spelling gives that type's bytes ("Str0" AA 09,
 // "L2" or "L₂" 5D 01); any other gives its own bytes, θ as the
 // calculator's 5B, cut to 8 and padded with zeros. A program's name is
-// judged as cut.
-Naming namefield(int type, const std::string& name, unsigned char field[8]);
+// judged as cut. The spellings of language are taken beside the English
+// ones ("Img1" and "Pic1" are both 60 00 in "fr").
+Naming namefield(int type, const std::string& name, unsigned char field[8],
+    const std::string& language = "");
 
 #endif

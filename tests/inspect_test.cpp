@@ -370,6 +370,59 @@ TEST(Names, EachTypeSpelledTheCalculatorsWay)
 	}
 }
 
+// A French calculator spells pictures, graph databases and strings its
+// own way: those names show so in French and are typed so, beside the
+// English ones; every other language shows and takes the English ones.
+TEST(Names, FrenchSpellings)
+{
+	const struct {
+		int type;
+		std::string bytes;
+		const char* french;
+		const char* english;
+	} cases[] = {
+	    {0x07, "\x60\x00", "Img1", "Pic1"},
+	    {0x07, "\x60\x08", "Img9", "Pic9"},
+	    {0x07, "\x60\x09", "Img0", "Pic0"},
+	    {0x08, "\x61\x00", "BDG1", "GDB1"},
+	    {0x08, "\x61\x09", "BDG0", "GDB0"},
+	    {0x04, "\xaa\x00", "Chaine1", "Str1"},
+	    {0x04, "\xaa\x08", "Chaine9", "Str9"},
+	    {0x04, "\xaa\x09", "Chaine0", "Str0"},
+	    {0x1A, "\x3c\x00", "Image1", "Image1"},
+	    {0x01, "\x5d\x00", "L1", "L1"},
+	    {0x03, "\x5e\x10", "Y1", "Y1"},
+	};
+	auto typed = [](int type, const std::string& name, const char* language,
+	                 Fit fit, const std::string& bytes) {
+		SCOPED_TRACE(name + " in \"" + language + "\"");
+		unsigned char got[8];
+		EXPECT_EQ(namefield(type, name, got, language).fit, fit);
+		EXPECT_EQ(
+		    std::string(reinterpret_cast<char*>(got), 8), field(bytes));
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.french);
+		std::string f = field(c.bytes);
+		auto bytes = reinterpret_cast<const unsigned char*>(f.data());
+		EXPECT_EQ(shownname(c.type, bytes, "fr"), c.french);
+		for (const char* other :
+		    {"", "en", "de", "nl", "es", "pt", "sv"})
+			EXPECT_EQ(shownname(c.type, bytes, other), c.english);
+		typed(c.type, c.french, "fr", Fit::exact, c.bytes);
+		typed(c.type, c.english, "fr", Fit::exact, c.bytes);
+		typed(c.type, c.english, "de", Fit::exact, c.bytes);
+	}
+	typed(0x07, "img3", "fr", Fit::exact, "\x60\x02");
+	typed(0x04, " CHAINE5 ", "fr", Fit::exact, "\xaa\x04");
+	// Only where the calculator speaks French.
+	typed(0x07, "Img1", "", Fit::wrong, "Img1");
+	typed(0x08, "BDG1", "de", Fit::wrong, "BDG1");
+	// And only for its own type.
+	typed(0x08, "Img1", "fr", Fit::wrong, "Img1");
+	typed(0x07, "Img11", "fr", Fit::wrong, "Img11");
+}
+
 // Bytes no spelling covers are shown as bytes.
 TEST(Names, OtherBytesShownAsBytes)
 {

@@ -117,14 +117,22 @@ flawname(Flaw f)
 	}
 }
 
+// The language that names are shown and typed in, as the page chose it
+// ("fr"); English where it gave none.
+std::string
+spelledin(const char* language)
+{
+	return language == nullptr ? "" : language;
+}
+
 } // namespace
 
 extern "C" {
 
 // What the n bytes at file are: {family, what, damage, type, count, kind,
-// rule, field, shown}.
+// rule, field, shown}, the name shown in language.
 EMSCRIPTEN_KEEPALIVE char*
-zirada_inspect(const unsigned char* file, std::size_t n)
+zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 {
 	Inspection found = inspect(file, n);
 	return answer(std::string("{") +
@@ -134,25 +142,27 @@ zirada_inspect(const unsigned char* file, std::size_t n)
 	    ",\"type\":" + std::to_string(found.type) +
 	    ",\"count\":" + std::to_string(found.count) +
 	    ",\"kind\":" + quoted(kindname(found.type)) +
-	    ",\"rule\":" + quoted(namerule(found.type)) +
-	    ",\"field\":" + bytes(found.name, sizeof found.name) +
-	    ",\"shown\":" + quoted(shownname(found.type, found.name)) + "}");
+	    ",\"rule\":" + quoted(namerule(found.type)) + ",\"field\":" +
+	    bytes(found.name, sizeof found.name) + ",\"shown\":" +
+	    quoted(shownname(found.type, found.name, spelledin(language))) +
+	    "}");
 }
 
-// How name (UTF-8) fits a variable of type: {fit, flaw, at, length, field,
-// shown}, at and length counting the bytes of name's UTF-8.
+// How name (UTF-8), typed in language, fits a variable of type: {fit,
+// flaw, at, length, field, shown}, at and length counting the bytes of
+// name's UTF-8.
 EMSCRIPTEN_KEEPALIVE char*
-zirada_name(int type, const char* name)
+zirada_name(int type, const char* name, const char* language)
 {
 	unsigned char field[8];
-	Naming naming = namefield(type, name, field);
+	Naming naming = namefield(type, name, field, spelledin(language));
 	return answer(std::string("{") +
 	    "\"fit\":" + quoted(fitname(naming.fit)) +
 	    ",\"flaw\":" + quoted(flawname(naming.flaw)) +
 	    ",\"at\":" + std::to_string(naming.at) +
 	    ",\"length\":" + std::to_string(naming.length) +
-	    ",\"field\":" + bytes(field, sizeof field) +
-	    ",\"shown\":" + quoted(shownname(type, field)) + "}");
+	    ",\"field\":" + bytes(field, sizeof field) + ",\"shown\":" +
+	    quoted(shownname(type, field, spelledin(language))) + "}");
 }
 }
 
@@ -200,10 +210,11 @@ zippedname(Zipped z)
 extern "C" {
 
 // The variables that the n bytes at file hold, in order, if it is an
-// intact variable file: {entries: [{type, kind, field, shown, ending}]};
-// ending is that of a file of the one variable (".8xv"), or "".
+// intact variable file: {entries: [{type, kind, field, shown, ending}]},
+// each name shown in language; ending is that of a file of the one
+// variable (".8xv"), or "".
 EMSCRIPTEN_KEEPALIVE char*
-zirada_entries(const unsigned char* file, std::size_t n)
+zirada_entries(const unsigned char* file, std::size_t n, const char* language)
 {
 	std::string list;
 	for (const Entry& e : entries(file, n))
@@ -211,7 +222,8 @@ zirada_entries(const unsigned char* file, std::size_t n)
 		    "{\"type\":" + std::to_string(e.type) +
 		    ",\"kind\":" + quoted(kindname(e.type)) +
 		    ",\"field\":" + bytes(e.name, sizeof e.name) +
-		    ",\"shown\":" + quoted(shownname(e.type, e.name)) +
+		    ",\"shown\":" +
+		    quoted(shownname(e.type, e.name, spelledin(language))) +
 		    ",\"ending\":" + quoted(extension(file, n, e.type)) + "}";
 	return answer("{\"entries\":[" + list + "]}");
 }

@@ -1,8 +1,10 @@
 # Writes the page as one file: the shell with its own texts put in from
-# the words and the release's version, then its styles, the program, the
-# words for the page's scripts and each script, /*@NAME.js@*/ for the file
-# beside the shell, put in place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWORDS=... -DOUT=... -DVERSION=... -P inline.cmake
+# the English words and the release's version, then its styles, the
+# program's loader and its WebAssembly (packed by pack.mjs), the English
+# words for the page's scripts, the other languages' words (packed too)
+# and each script, /*@NAME.js@*/ for the file beside the shell, put in
+# place of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -23,6 +25,14 @@ endif()
 # Inside <script> or <style>, "</s" would end the element early.
 function(inline marker path)
 	file(READ ${path} text)
+	# The script's copy of the English words needs not the shell's, which
+	# the shell itself holds; and JSON holds no raw line breaks or tabs
+	# inside its strings: its own are layout, which the page need not
+	# carry either.
+	if(marker STREQUAL "WORDS")
+		string(JSON text REMOVE "${text}" shell)
+		string(REGEX REPLACE "\n[ \t]*" "" text "${text}")
+	endif()
 	string(TOLOWER "${text}" lower)
 	string(FIND "${lower}" "</s" at)
 	if(NOT at EQUAL -1)
@@ -40,7 +50,7 @@ foreach(marker ${scripts})
 	string(REGEX REPLACE "^/\\*@(.*)@\\*/$" "\\1" name "${marker}")
 	inline(${name} ${web}/${name})
 endforeach()
-foreach(part STYLE PROGRAM WORDS)
+foreach(part STYLE PROGRAM WASM WORDS LANGUAGES)
 	inline(${part} ${${part}})
 endforeach()
 # Last, since the words name the version too, in the shell and in the

@@ -19,12 +19,20 @@
 	let chosen = [];
 
 	// The one live region: what was chosen, what a Rename did, or nothing
-	// once a name changes what it said.
+	// once a name changes what it said. It keeps how to say it, to say it
+	// again in another language.
 	let spoken = 0;
+	let said = () => "";
 
 	function announce(text) {
 		spoken++;
 		status.removeAttribute("aria-busy");
+		said = typeof text === "function" ? text : () => text;
+		restate();
+	}
+
+	function restate() {
+		const text = said();
 		if (status.textContent !== text)
 			status.textContent = text;
 	}
@@ -123,7 +131,7 @@
 		enter: () => renameall(),
 		anyway: (row, outcome) => {
 			buttons();
-			announce(outcome === "renamed"
+			announce(() => outcome === "renamed"
 				? say("renamedanyway", {file: row.file.name})
 				: say("notrenamedanyway", {file: row.file.name}));
 		},
@@ -155,9 +163,9 @@
 			return;
 		const again = files.length - added.length;
 		if (added.length === 0)
-			announce(say("allalready", {n: again}));
+			announce(() => say("allalready", {n: again}));
 		else
-			announce(chosensummary(added) +
+			announce(() => chosensummary(added) +
 				(again > 0 ? say("already", {n: again}) : ""));
 	}
 
@@ -170,17 +178,17 @@
 	async function split(row) {
 		const made = await rows.parts(row);
 		if (made.reason) {
-			announce(say(`notsplit.${made.reason}`, {file: row.file.name}));
+			announce(() => say(`notsplit.${made.reason}`, {file: row.file.name}));
 			return;
 		}
 		$(".split", row.element).hidden = true;
 		await add(made.parts, {after: row.element, from: row.file.name});
-		announce(say("splitinto", {n: made.parts.length}));
+		announce(() => say("splitinto", {n: made.parts.length}));
 	}
 
 	async function renameall() {
 		if (chosen.length === 0) {
-			announce(say("choosefirst"));
+			announce(() => say("choosefirst"));
 			chooser.focus();
 			return;
 		}
@@ -200,17 +208,19 @@
 		const clashing = [...clashes()].filter((row) => row.download !== null);
 		buttons();
 		const of = counts.renamed + counts.held + counts.failed;
-		let text = say("renamed", {renamed: counts.renamed, of});
-		for (const part of ["held", "failed"])
-			if (counts[part] > 0)
-				text += say(part, {n: counts[part]});
-		if (clashing.length > 0)
-			text += say("clashes", {n: clashing.length});
-		text += say("end");
-		for (const [state, n] of Object.entries(skipped))
-			if (n > 0)
-				text += say(`skipped.${state}`, {n});
-		announce(text);
+		announce(() => {
+			let text = say("renamed", {renamed: counts.renamed, of});
+			for (const part of ["held", "failed"])
+				if (counts[part] > 0)
+					text += say(part, {n: counts[part]});
+			if (clashing.length > 0)
+				text += say("clashes", {n: clashing.length});
+			text += say("end");
+			for (const [state, n] of Object.entries(skipped))
+				if (n > 0)
+					text += say(`skipped.${state}`, {n});
+			return text;
+		});
 	}
 
 	async function downloadall() {
@@ -219,13 +229,13 @@
 		const zipped = await downloads.zip(renamed, (done, n) =>
 			progress("zipping", done, n));
 		if (zipped.failed) {
-			announce(say(`notzipped.${zipped.failed}`, {name: zipped.name}));
+			announce(() => say(`notzipped.${zipped.failed}`, {name: zipped.name}));
 			return;
 		}
 		const name = say("zipname");
 		downloads.save(zipped.blob, name);
 		downloads.saved(renamed);
-		announce(say("zipped", {name, n: renamed.length}));
+		announce(() => say("zipped", {name, n: renamed.length}));
 	}
 
 	// Empties the list, asking first where renamed files would be lost.
@@ -247,7 +257,7 @@
 		chosen = [];
 		chooser.value = "";
 		buttons();
-		announce(say("cleared"));
+		announce(() => say("cleared"));
 		chooser.focus();
 	}
 
@@ -295,17 +305,28 @@
 
 	// A first run, with no arguments, shows that the program works here and
 	// gives its help text.
-	status.textContent = say("starting");
+	// In another language, every row, the list's buttons and the status
+	// line say again what they said.
+	words.onchange(async () => {
+		const these = chosen;
+		for (const row of these)
+			if (chosen === these)
+				await rows.reword(row);
+		changed();
+		restate();
+	});
+	announce(() => say("starting"));
+	words.start();
 	program.run([], {}).then(
 		(ran) => {
 			$("#help").textContent = ran.text;
 			offline(ran.text);
-			announce(say("ready"));
+			announce(() => say("ready"));
 			document.documentElement.dataset.ready = "yes";
 			performance.mark("ready");
 		},
 		(error) => {
-			announce(say("nobrowser", {reason: error.message}));
+			announce(() => say("nobrowser", {reason: error.message}));
 			document.documentElement.dataset.ready = "no";
 		});
 })();

@@ -20,11 +20,22 @@ const program = (() => {
 	let module_ = null;
 	let printed = [];
 
-	function start() {
-		instance ??= createZirada({
+	// The WebAssembly is carried packed: unpacked once, from the start,
+	// while the page's other scripts load, and kept for any fresh instance.
+	// A browser that cannot unpack it says why it cannot run the program.
+	const binary = (async () => words.unpack("#wasm").arrayBuffer())();
+	binary.catch(() => {});
+
+	async function compiled() {
+		return createZirada({
 			print: (line) => printed.push(line),
 			printErr: (line) => printed.push(line),
-		}).then((m) => (module_ = m), (error) => {
+			wasmBinary: await binary,
+		});
+	}
+
+	function start() {
+		instance ??= compiled().then((m) => (module_ = m), (error) => {
 			instance = null;
 			throw error;
 		});
@@ -101,12 +112,14 @@ const program = (() => {
 	}
 
 	// What the binding answers of the bytes of a file, by its function
-	// called with them.
+	// called with them and the page's language, in which it spells names.
 	async function ask(call, bytes) {
 		const m = await start();
 		const at = place(m, bytes);
-		const found = answer(m, m[call](at, bytes.length));
+		const lang = place(m, encoder.encode(words.lang));
+		const found = answer(m, m[call](at, bytes.length, lang));
 		m._free(at);
+		m._free(lang);
 		return found;
 	}
 
@@ -114,12 +127,15 @@ const program = (() => {
 		return ask("_zirada_inspect", bytes);
 	}
 
-	// How typed fits a variable of type: {fit, flaw, at, length, field,
-	// shown}. Asked only once the program has started.
+	// How typed fits a variable of type, in the page's language: {fit,
+	// flaw, at, length, field, shown}. Asked only once the program has
+	// started.
 	function namefit(type, typed) {
 		const at = place(module_, encoder.encode(typed));
-		const fit = answer(module_, module_._zirada_name(type, at));
+		const lang = place(module_, encoder.encode(words.lang));
+		const fit = answer(module_, module_._zirada_name(type, at, lang));
 		module_._free(at);
+		module_._free(lang);
 		return fit;
 	}
 

@@ -92,28 +92,13 @@ const rows = (() => {
 
 	let made = 0;
 
-	// A row for file, known by key, in list after the element given (at
-	// the end if none); from names the group it was split from. Its name
-	// box calls on.edited after each change and on.enter when Enter is
-	// pressed; its Rename anyway button calls on.anyway with what rename
-	// gave, and its Split button on.split.
-	function add(file, key, list, on, {after = null, from = null} = {}) {
-		const element = $("#row").content.firstElementChild.cloneNode(true);
-		const row = {file, key, element, input: $(".name", element),
-			bytes: null, found: null, entries: [], touched: false,
-			typable: true, gate: false, renamable: false, state: "loading",
-			loaded: null, advice: null, download: null, saved: null};
-		const id = `row${++made}`;
-		$(".file", element).textContent = file.name;
+	// What a row's controls are called, its file's size and the group it
+	// came from.
+	function label(row) {
+		const {element, file, from} = row;
 		$(".size", element).textContent = size(file.size);
-		if (from !== null) {
+		if (from !== null)
 			$(".from", element).textContent = say("partof", {file: from});
-			$(".from", element).hidden = false;
-		}
-		for (const part of ["note", "clash", "count"])
-			$(`.${part}`, element).id = `${id}-${part}`;
-		row.input.setAttribute("aria-describedby",
-			`${id}-note ${id}-clash ${id}-count`);
 		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
 		$(".theta", element).setAttribute("aria-label",
 			say("thetafor", {file: file.name}));
@@ -123,6 +108,27 @@ const rows = (() => {
 			say("splitfor", {file: file.name}));
 		$(".entries", element).setAttribute("aria-label",
 			say("entries", {file: file.name}));
+	}
+
+	// A row for file, known by key, in list after the element given (at
+	// the end if none); from names the group it was split from. Its name
+	// box calls on.edited after each change and on.enter when Enter is
+	// pressed; its Rename anyway button calls on.anyway with what rename
+	// gave, and its Split button on.split.
+	function add(file, key, list, on, {after = null, from = null} = {}) {
+		const element = $("#row").content.firstElementChild.cloneNode(true);
+		const row = {file, key, from, element, input: $(".name", element),
+			bytes: null, found: null, entries: [], touched: false,
+			typable: true, gate: false, renamable: false, state: "loading",
+			loaded: null, advice: null, download: null, saved: null};
+		const id = `row${++made}`;
+		$(".file", element).textContent = file.name;
+		$(".from", element).hidden = from === null;
+		for (const part of ["note", "clash", "count"])
+			$(`.${part}`, element).id = `${id}-${part}`;
+		row.input.setAttribute("aria-describedby",
+			`${id}-note ${id}-clash ${id}-count`);
+		label(row);
 		$(".split", element).addEventListener("click", () => on.split(row));
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
@@ -286,6 +292,7 @@ const rows = (() => {
 	// not pressed: "renamed", "held", "failed", or its state where it has
 	// nothing to rename.
 	async function rename(row, anyway) {
+		row.anyway = anyway;
 		await row.loaded;
 		const result = $(".result", row.element);
 		const outcome = $(".outcome", row.element);
@@ -344,5 +351,20 @@ const rows = (() => {
 		return "renamed";
 	}
 
-	return {add, showclash, parts, rename};
+	// The row in the page's language now: what its file is, with names as
+	// that language's calculator spells them (a name typed in the box
+	// kept), and what its Rename did, done again: the same bytes, in the
+	// new words. A group already split stays so.
+	async function reword(row) {
+		label(row);
+		await row.loaded;
+		const renamed = !$(".result", row.element).hidden;
+		const split = $(".split", row.element).hidden;
+		await (row.loaded = load(row));
+		$(".split", row.element).hidden ||= split;
+		if (renamed)
+			await rename(row, row.anyway);
+	}
+
+	return {add, showclash, parts, rename, reword};
 })();

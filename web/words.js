@@ -1,19 +1,66 @@
-// The page's words, in the page's language: every text it shows comes
-// from the catalogue the build put in #words. Nothing else in the page
-// holds a word of any language.
+// The page's words, in the student's language: every text it shows comes
+// from a catalogue the build put in, English as it is (#words) and six
+// more packed small (#languages), unpacked the first time one is asked
+// for. Nothing else in the page holds a word of any language. The page
+// opens in the first of the browser's languages that it has (or the one
+// the student chose here before), and the menu at the top switches at
+// once: the shell is reworded here, and the other scripts are told so
+// that they reword what they said.
 "use strict";
 
 const words = (() => {
-	const catalogue = JSON.parse(document.querySelector("#words").textContent);
-	const plurals = new Intl.PluralRules(catalogue.lang);
-	const numbers = new Intl.NumberFormat(catalogue.lang);
-	const lists = new Intl.ListFormat(catalogue.lang, {type: "conjunction"});
+	const $ = (selector, root = document) => root.querySelector(selector);
+	const english = JSON.parse($("#words").textContent);
+	english.shell = shelltexts();
+	const menu = $("#language");
+	const HAVE = [...menu.options].map((option) => option.value);
+	const KEY = "zirada-language";
 
-	// The text at key (a path of names, "kinds.program"), its {names}
-	// put in from values, and the plural form chosen by values.n where it
-	// has several; numbers are written as they are in the language.
+	// The English shell texts as the build put them in the page, where the
+	// script's copy of the words leaves them out.
+	function shelltexts() {
+		const texts = {lang: "en", title: document.title};
+		for (const root of [document, $("#row").content]) {
+			for (const element of root.querySelectorAll("[data-w]"))
+				texts[element.dataset.w] = element.innerHTML;
+			for (const element of root.querySelectorAll("[data-w-label]"))
+				texts[element.dataset.wLabel] = element.getAttribute("aria-label");
+		}
+		return texts;
+	}
+
+	let catalogues = null;
+	let current, plurals, numbers, lists;
+	const listeners = [];
+
+	function set(catalogue) {
+		current = catalogue;
+		plurals = new Intl.PluralRules(catalogue.lang);
+		numbers = new Intl.NumberFormat(catalogue.lang);
+		lists = new Intl.ListFormat(catalogue.lang, {type: "conjunction"});
+	}
+	set(english);
+
+	// What the build packed into the element: deflated, in base64.
+	function unpack(selector) {
+		const text = atob($(selector).textContent.trim());
+		const bytes = new Uint8Array(text.length);
+		for (let i = 0; i < text.length; i++)
+			bytes[i] = text.charCodeAt(i);
+		return new Response(new Blob([bytes]).stream()
+			.pipeThrough(new DecompressionStream("deflate")));
+	}
+
+	// The six catalogues besides English.
+	async function others() {
+		return {en: english, ...await unpack("#languages").json()};
+	}
+
+	// The text at key (a path of names, "kinds.program"), its {names} put
+	// in from values, numbers written as they are in the language, and the
+	// plural form chosen by values.n where it has several.
 	function say(key, values = {}) {
-		let text = key.split(".").reduce((at, name) => at?.[name], catalogue);
+		let text = key.split(".").reduce((at, name) => at?.[name], current);
 		if (typeof text === "object" && text !== null)
 			text = text[plurals.select(values.n)] ?? text.other;
 		if (typeof text !== "string")
@@ -36,5 +83,86 @@ const words = (() => {
 		return say("bytes", {n});
 	}
 
-	return {lang: catalogue.lang, say, list, capital, size};
+	// The shell's own texts, in the page and in the row each new file
+	// gets, as the build put them in for English.
+	function reword(root) {
+		for (const element of root.querySelectorAll("[data-w]"))
+			element.innerHTML = current.shell[element.dataset.w];
+		for (const element of root.querySelectorAll("[data-w-label]"))
+			element.setAttribute("aria-label", current.shell[element.dataset.wLabel]);
+	}
+
+	function remember(lang) {
+		// A page opened from disk may have no storage, or refuse it.
+		try {
+			localStorage.setItem(KEY, lang);
+		} catch {
+			// Then the browser's languages choose again next time.
+		}
+	}
+
+	function remembered() {
+		try {
+			return localStorage.getItem(KEY);
+		} catch {
+			return null;
+		}
+	}
+
+	// The first of the browser's languages that the page has: "fr-BE"
+	// gives French.
+	function preferred() {
+		const asked = [remembered(), ...(navigator.languages ?? [navigator.language])];
+		for (const tag of asked) {
+			const lang = String(tag ?? "").toLowerCase().split("-")[0];
+			if (HAVE.includes(lang))
+				return lang;
+		}
+		return "en";
+	}
+
+	async function use(lang) {
+		if (lang !== "en")
+			catalogues ??= await others();
+		set(lang === "en" ? english : catalogues[lang]);
+		document.documentElement.lang = lang;
+		document.title = current.shell.title;
+		menu.value = lang;
+		reword(document);
+		reword($("#row").content);
+		for (const listener of listeners)
+			await listener();
+		// Said once all is reworded, for tests.
+		document.documentElement.dataset.worded = lang;
+	}
+
+	// Opens in the student's language and offers the others, where this
+	// browser can unpack them (else the page stays in English).
+	async function start() {
+		if (typeof DecompressionStream === "function") {
+			menu.addEventListener("change", () => {
+				remember(menu.value);
+				use(menu.value);
+			});
+			$(".language").hidden = false;
+			const lang = preferred();
+			if (lang !== "en")
+				await use(lang);
+		}
+		document.documentElement.dataset.worded = current.lang;
+	}
+
+	return {
+		say,
+		unpack,
+		list,
+		capital,
+		size,
+		start,
+		get lang() {
+			return current.lang;
+		},
+		// Calls listener, which may be async, whenever the language changes.
+		onchange: (listener) => listeners.push(listener),
+	};
 })();

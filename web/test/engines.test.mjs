@@ -181,6 +181,7 @@ describe(`the main paths in ${engine}`, () => {
 					`the focus is on ${JSON.stringify(at)}, not ${where}`);
 				assert.notEqual(at.outline, "none", `no outline on ${where}`);
 			};
+			await tab("language");
 			await tab("files");
 			const chooser = await page.chooser(() =>
 				page.page.keyboard.press(" "));

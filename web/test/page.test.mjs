@@ -931,9 +931,14 @@ describe("using the page", () => {
 				outline: getComputedStyle(e).outlineStyle,
 			};
 		});
-		// Tab to the chooser and open it with the space bar.
+		// The language menu comes first; then Tab to the chooser and open
+		// it with the space bar.
 		await page.keyboard.press("Tab");
 		let at = await focused();
+		assert.equal(at.label, "language");
+		assert.notEqual(at.outline, "none");
+		await page.keyboard.press("Tab");
+		at = await focused();
 		assert.equal(at.label, "files");
 		assert.notEqual(at.outline, "none");
 		// The wait for the chooser must reach the page before the key

@@ -1,0 +1,246 @@
+// The page in each of its languages, as a student whose browser speaks it
+// meets it: the main paths worded from that language's catalogue, names as
+// that language's calculator spells them, downloads the same bytes as the
+// console program's, and nothing left in English.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import {after, before, describe, test} from "node:test";
+import {fileURLToPath} from "node:url";
+import {consolerename, example, files, launch, openpage, programfile, rowof,
+	variablefile, violations} from "../harness.mjs";
+
+const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
+const WORDS = Object.fromEntries(["en", "fr", "de", "nl", "es", "pt", "sv"].map(
+	(lang) => [lang, JSON.parse(fs.readFileSync(path.join(folder, `${lang}.json`), "utf8"))]));
+const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
+const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+
+// Each text of a catalogue, plural forms and the shell's included.
+function texts(words) {
+	return Object.values(words).flatMap((value) =>
+		typeof value === "object" ? texts(value) : [value]);
+}
+
+// The English sentences that a page in another language must not show:
+// each run of words between placeholders, tags and commands that reads as
+// English (three words or more, one of them in small letters: not a list
+// of names such as "Debian, Ubuntu, Raspberry Pi OS").
+const ENGLISH = [...new Set(texts(WORDS.en)
+	.flatMap((text) => text.replace(/<code>.*?<\/code>/g, "{code}")
+		.split(/\{\w+\}|<[^>]*>|@\w+@/))
+	.map((part) => part.trim())
+	.filter((part) => part.split(/\s+/).length >= 3 && /\b[a-z]{2,}\b/.test(part)))];
+
+let browser;
+before(async () => {
+	browser = await launch();
+});
+after(async () => {
+	await browser?.close();
+});
+
+// The page opened by a browser set to a locale, once it has its words,
+// checked when the test is done to have fetched nothing and logged no
+// error.
+async function session(t, options) {
+	const opened = await openpage(browser, options);
+	await opened.page.waitForFunction(() => document.documentElement.dataset.worded);
+	t.after(async () => {
+		assert.deepEqual(opened.outside(), [], "requests that left the page");
+		assert.deepEqual(opened.errors, [], "errors in the page");
+		await opened.context.close();
+		fs.rmSync(opened.dir, {recursive: true});
+	});
+	return opened;
+}
+
+// A program, a damaged one, a picture (Pic1, 60 00) and a photo.
+function fixtures(t) {
+	const damaged = Buffer.from(programfile(200, "BROKEN"));
+	damaged[damaged.length - 1] ^= 1;
+	return files(t, {
+		"HELLO.8xp": fs.readFileSync(example),
+		"BROKEN.8xp": damaged,
+		"PICTURE.8xi": variablefile(7, [0x60, 0x00], [0x02, 0x00, 1, 2]),
+		"PHOTO.png": Buffer.from("89504e470d0a1a0a0000000d49484452", "hex"),
+	});
+}
+
+async function choose(page, w, chosen) {
+	await page.getByLabel(w.shell.chooser, {exact: true}).setInputFiles(chosen);
+	for (const file of chosen)
+		await rowof(page, path.basename(file)).locator(".what")
+			.filter({hasText: /./}).waitFor();
+}
+
+const box = (page, w, name) => rowof(page, name)
+	.getByRole("textbox", {name: fill(w.newnamefor, {file: name}), exact: true});
+
+async function renameall(page, w) {
+	await page.getByRole("button", {name: w.shell.rename, exact: true}).click();
+	const start = w.renamed.slice(0, w.renamed.indexOf("{"));
+	await page.waitForFunction((start) =>
+		document.querySelector("[role=status]").textContent.startsWith(start), start);
+}
+
+async function download(page, w, name, as) {
+	const link = rowof(page, name).getByRole("link",
+		{name: fill(w.download, {name: as}), exact: true});
+	const [saved] = await Promise.all([page.waitForEvent("download"), link.click()]);
+	assert.equal(saved.suggestedFilename(), as);
+	return fs.readFileSync(await saved.path());
+}
+
+const shown = (page) => page.evaluate(() => document.body.innerText);
+
+for (const [lang, w] of Object.entries(WORDS)) {
+	describe(`the page in ${lang}`, () => {
+		test("opens in the browser's language and words the main paths from " +
+			"its catalogue", async (t) => {
+			const {page} = await session(t, {locale: `${lang}-XX`});
+			assert.equal(await page.evaluate(() => document.documentElement.lang), lang);
+			assert.equal(await page.title(), w.shell.title);
+			const [hello, broken, picture, photo] = fixtures(t);
+			await choose(page, w, [hello, broken, picture, photo]);
+			assert.match(await page.getByRole("status").textContent(),
+				new RegExp(w.kinds.picture.one));
+
+			// What each file is, and the picture's name as the calculator
+			// set to this language shows it.
+			assert.equal(await rowof(page, "HELLO.8xp").locator(".what").textContent(),
+				capital(w.kinds.program.one) + ".");
+			assert.match(await rowof(page, "BROKEN.8xp").locator(".what").textContent(),
+				new RegExp(w.damage.checksum.replace(/[.()]/g, "\\$&")));
+			assert.equal(await rowof(page, "PHOTO.png").locator(".what").textContent(),
+				fill(w.foreign.png, {file: "PHOTO.png"}));
+			const fr = lang === "fr";
+			assert.equal(await rowof(page, "PICTURE.8xi").locator(".now").textContent(),
+				fr ? "Img1" : "Pic1");
+
+			// A name the calculator cannot take, and why.
+			await box(page, w, "HELLO.8xp").fill("9LIVES");
+			assert.equal(await rowof(page, "HELLO.8xp").locator(".note").textContent(),
+				fill(w.flaws.digit, {char: "9", name: "9LIVES"}) + " " + w.rules.program);
+
+			// Names typed in this language's spelling and in English give
+			// the console program's bytes.
+			await box(page, w, "HELLO.8xp").fill("WORLD");
+			await box(page, w, "PICTURE.8xi").fill(fr ? "Img3" : "Pic3");
+			await renameall(page, w);
+			assert.equal(await rowof(page, "HELLO.8xp").locator(".outcome").textContent(),
+				fill(w.done, {name: "WORLD.8xp"}));
+			assert.deepEqual(await download(page, w, "HELLO.8xp", "WORLD.8xp"),
+				consolerename(hello, "WORLD").written);
+			const pic3 = consolerename(picture, Buffer.from([0x60, 0x02])).written;
+			assert.deepEqual(await download(page, w, "PICTURE.8xi",
+				`${fr ? "Img3" : "Pic3"}.8xi`), pic3);
+			// Both renamed files in one ZIP, named in the language.
+			const all = page.getByRole("button",
+				{name: fill(w.downloadall.other, {n: 2}), exact: true});
+			const [zip] = await Promise.all([page.waitForEvent("download"), all.click()]);
+			assert.equal(zip.suggestedFilename(), w.zipname);
+			assert.equal(fs.readFileSync(await zip.path()).subarray(0, 4).toString("latin1"),
+				"PK\x03\x04");
+			await page.waitForFunction((text) =>
+				document.querySelector("[role=status]").textContent === text,
+			fill(w.zipped.other, {name: w.zipname, n: 2}));
+			assert.equal(await rowof(page, "BROKEN.8xp").locator(".outcome").textContent(),
+				w.helddamaged);
+			await rowof(page, "BROKEN.8xp").getByRole("button",
+				{name: fill(w.anywayfor, {file: "BROKEN.8xp"}), exact: true}).click();
+			await page.waitForFunction((text) =>
+				document.querySelector("[role=status]").textContent === text,
+			fill(w.renamedanyway, {file: "BROKEN.8xp"}));
+
+			assert.deepEqual(await violations(page), []);
+			if (lang !== "en") {
+				const text = await shown(page);
+				assert.deepEqual(ENGLISH.filter((s) => text.includes(s)), [],
+					"English left on the page");
+			}
+		});
+	});
+}
+
+describe("the page's languages", () => {
+	test("French names typed the English way give the same bytes", async (t) => {
+		const {page} = await session(t, {locale: "fr-FR"});
+		const w = WORDS.fr;
+		const made = files(t, {
+			"G.8xd": variablefile(8, [0x61, 0x00], [0x02, 0x00, 1, 2]),
+			"S.8xs": variablefile(4, [0xaa, 0x00], [0x01, 0x00, 0x41]),
+		});
+		await choose(page, w, made);
+		assert.equal(await rowof(page, "G.8xd").locator(".now").textContent(), "BDG1");
+		assert.equal(await rowof(page, "S.8xs").locator(".now").textContent(), "Chaine1");
+		await box(page, w, "G.8xd").fill("GDB0");
+		await box(page, w, "S.8xs").fill("Str9");
+		await renameall(page, w);
+		assert.deepEqual(await download(page, w, "G.8xd", "BDG0.8xd"),
+			consolerename(made[0], Buffer.from([0x61, 0x09])).written);
+		assert.deepEqual(await download(page, w, "S.8xs", "Chaine9.8xs"),
+			consolerename(made[1], Buffer.from([0xaa, 0x08])).written);
+	});
+
+	test("switching language rewords the list in place and is remembered",
+		async (t) => {
+			const {page} = await session(t, {locale: "en-GB"});
+			const [hello, , picture] = fixtures(t);
+			await choose(page, WORDS.en, [hello, picture]);
+			await box(page, WORDS.en, "HELLO.8xp").fill("WORLD");
+			await renameall(page, WORDS.en);
+			const w = WORDS.fr;
+			await page.getByRole("combobox", {name: WORDS.en.shell.language})
+				.selectOption({label: "Français"});
+			await page.waitForFunction(() =>
+				document.documentElement.dataset.worded === "fr");
+			assert.equal(await page.evaluate(() => document.documentElement.lang), "fr");
+			assert.equal(await page.title(), w.shell.title);
+			assert.equal(await box(page, w, "HELLO.8xp").inputValue(), "WORLD");
+			assert.equal(await rowof(page, "PICTURE.8xi").locator(".now").textContent(),
+				"Img1");
+			assert.equal(await rowof(page, "HELLO.8xp").locator(".outcome").textContent(),
+				fill(w.done, {name: "WORLD.8xp"}));
+			assert.match(await page.getByRole("status").textContent(),
+				new RegExp("^" + w.renamed.slice(0, w.renamed.indexOf("{"))));
+			const text = await shown(page);
+			assert.deepEqual(ENGLISH.filter((s) => text.includes(s)), []);
+			assert.deepEqual(await download(page, w, "HELLO.8xp", "WORLD.8xp"),
+				consolerename(hello, "WORLD").written);
+			await page.reload();
+			await page.waitForFunction(() => document.documentElement.dataset.ready);
+			assert.equal(await page.evaluate(() => document.documentElement.lang), "fr");
+			assert.equal(await page.getByRole("combobox", {name: w.shell.language})
+				.inputValue(), "fr");
+
+			// And back: the English shell texts, as the build put them in.
+			await page.getByRole("combobox", {name: w.shell.language})
+				.selectOption({label: "English"});
+			await page.waitForFunction(() =>
+				document.documentElement.dataset.worded === "en");
+			assert.equal(await page.title(), WORDS.en.shell.title);
+			assert.equal(await page.locator(".lead").innerHTML(), WORDS.en.shell.lead);
+			await page.getByRole("button", {name: WORDS.en.shell.rename, exact: true})
+				.waitFor();
+		});
+
+	test("nothing off a 320 px screen in the longest language", async (t) => {
+		const longest = Object.entries(WORDS).map(([lang, w]) =>
+			[lang, texts(w).join("").length]).sort((a, b) => b[1] - a[1])[0][0];
+		const w = WORDS[longest];
+		const {page} = await session(t, {locale: longest,
+			viewport: {width: 320, height: 640}});
+		const made = fixtures(t);
+		await choose(page, w, made);
+		await box(page, w, "HELLO.8xp").fill("A".repeat(40));
+		await renameall(page, w);
+		const wide = await page.evaluate(() => [...document.querySelectorAll("body *")]
+			.filter((e) => e.getClientRects().length > 0 &&
+				e.getBoundingClientRect().right > window.innerWidth + 0.5)
+			.map((e) => e.outerHTML.slice(0, 80)));
+		assert.deepEqual(wide, [], `off the screen in ${longest}`);
+		assert.ok(await page.evaluate(() =>
+			document.documentElement.scrollWidth <= window.innerWidth));
+	});
+});
