@@ -1,5 +1,6 @@
 // What the page's tests and benchmark share: where things are, the browser,
 // the page opened from disk, and the console program for comparison.
+import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import {createRequire} from "node:module";
@@ -83,6 +84,23 @@ export function ownnames(chosen) {
 	return chosen.map((file, i) =>
 		NUMBERS.includes(fs.readFileSync(file)[59])
 			? String.fromCharCode(65 + i) : `NEW${i}`);
+}
+
+// The members of a ZIP file, which unzip -t must find intact, as Python's
+// zipfile reads them back: each one's name, whether the name is flagged as
+// UTF-8, its time and its bytes.
+export function readzip(file) {
+	const tested = spawnSync("unzip", ["-t", file]);
+	assert.equal(tested.status, 0, tested.stdout.toString());
+	const read = spawnSync("python3", ["-c",
+		"import json, sys, zipfile\n" +
+		"with zipfile.ZipFile(sys.argv[1]) as z:\n" +
+		"    assert z.testzip() is None\n" +
+		"    print(json.dumps([[i.filename, i.flag_bits & 0x800 != 0, " +
+		"i.date_time, z.read(i).hex()] for i in z.infolist()]))", file]);
+	assert.equal(read.status, 0, read.stderr.toString());
+	return JSON.parse(read.stdout).map(([name, utf8, time, hex]) =>
+		({name, utf8, time, bytes: Buffer.from(hex, "hex")}));
 }
 
 // The page copied alone into an empty folder and opened from there, with

@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {consolerename, example, files, ownnames, samples, variablefile,
-	violations} from "../harness.mjs";
+import {consolerename, example, files, ownnames, readzip, samples,
+	variablefile, violations} from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -203,5 +203,38 @@ describe(`the main paths in ${engine}`, () => {
 			const got = await page.saved(() => page.page.keyboard.press("Enter"));
 			assert.equal(got.filename, "KEYS.8xp");
 			assert.deepEqual(got.written, consolerename(example, "KEYS").written);
+		});
+
+	scenario("Download all: one ZIP of every renamed file", async (page, t) => {
+		const bytes = fs.readFileSync(example);
+		const names = ["FIRST", "SECOND", "THIRD"];
+		const chosen = files(t, Object.fromEntries(names.map((n, i) =>
+			[`P${i}.8xp`, bytes])));
+		await page.choose(chosen, names);
+		await page.rename();
+		await page.page.waitForSelector("#all:not([hidden])");
+		const zip = await page.saved(() => page.page.click("#all"));
+		const file = path.join(page.dir, zip.filename);
+		fs.writeFileSync(file, zip.written);
+		const members = readzip(file);
+		assert.deepEqual(members.map((m) => m.name), names.map((n) => `${n}.8xp`));
+		for (const [i, m] of members.entries())
+			assert.deepEqual(m.bytes, consolerename(chosen[i], names[i]).written,
+				`${m.name} differs from the console program's`);
+	});
+
+	scenario("a language switch keeps the list and its renamed file",
+		async (page) => {
+			await page.choose([example], ["WORLD"]);
+			await page.rename();
+			const row = await page.row(example);
+			await page.page.waitForSelector("#language", {visible: true});
+			await page.page.select("#language", "fr");
+			await page.page.waitForFunction(() =>
+				document.documentElement.dataset.worded === "fr" &&
+				document.documentElement.lang === "fr");
+			assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 1);
+			await page.page.waitForSelector(`${row} .download:not([hidden])`);
+			await assertdownload(page, row, example, "WORLD");
 		});
 });

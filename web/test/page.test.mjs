@@ -10,8 +10,8 @@ import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
 import {choose, console_, consolerename, example, files, launch, openpage,
-	outcome, ownnames, pagefile, programfile, renameall, rowof, samples,
-	screenshot, tempdir, variablefile, violations} from "../harness.mjs";
+	outcome, ownnames, pagefile, programfile, readzip, renameall, rowof,
+	samples, screenshot, tempdir, variablefile, violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -397,26 +397,14 @@ function consolefiles(renames) {
 	return written;
 }
 
-// The ZIP that Download all gives, tested by unzip -t and read back by
-// Python's zipfile: its name, its bytes and each member's name, whether
-// the name is flagged as UTF-8, its time and its bytes.
+// The ZIP that Download all gives (see readzip), with its name and bytes.
 async function zipall(page, n) {
 	const all = page.getByRole("button", {name: `Download all (${n} files)`});
 	const [download] = await Promise.all([page.waitForEvent("download"),
 		all.click()]);
 	const file = await download.path();
-	const tested = spawnSync("unzip", ["-t", file]);
-	assert.equal(tested.status, 0, tested.stdout.toString());
-	const read = spawnSync("python3", ["-c",
-		"import json, sys, zipfile\n" +
-		"with zipfile.ZipFile(sys.argv[1]) as z:\n" +
-		"    assert z.testzip() is None\n" +
-		"    print(json.dumps([[i.filename, i.flag_bits & 0x800 != 0, " +
-		"i.date_time, z.read(i).hex()] for i in z.infolist()]))", file]);
-	assert.equal(read.status, 0, read.stderr.toString());
 	return {filename: download.suggestedFilename(), bytes: fs.readFileSync(file),
-		members: JSON.parse(read.stdout).map(([name, utf8, time, hex]) =>
-			({name, utf8, time, bytes: Buffer.from(hex, "hex")}))};
+		members: readzip(file)};
 }
 
 describe("knowing each file", () => {
