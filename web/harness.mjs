@@ -104,13 +104,16 @@ export function readzip(file) {
 }
 
 // The page copied alone into an empty folder and opened from there, with
-// every request it makes recorded.
-export async function openpage(browser, options = {}) {
+// every request it makes recorded; init, a function, runs in the page
+// before its own scripts.
+export async function openpage(browser, {init, ...options} = {}) {
 	const dir = tempdir();
 	const file = path.join(dir, "zirada.html");
 	fs.copyFileSync(pagefile, file);
 	const url = pathToFileURL(file).href;
 	const context = await browser.newContext({acceptDownloads: true, ...options});
+	if (init)
+		await context.addInitScript(init);
 	const requests = [];
 	context.on("request", (request) => requests.push(request.url()));
 	const page = await context.newPage();

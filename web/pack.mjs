@@ -1,9 +1,10 @@
-// Writes what the page carries packed, compressed (deflate) and in base64,
-// which the page unpacks with DecompressionStream: the program's
-// WebAssembly, and the words of the languages besides English, as one
-// JSON object of every catalogue by its language, the release's version
-// put in. Packed, they take half and a third of the room they would in
-// base64 alone, which keeps the page under 200 KB.
+// Writes what the page carries packed, compressed (deflate, in zlib's
+// format) and in base64, which the page unpacks with DecompressionStream or,
+// in a browser without it, with inflate.js: the program's WebAssembly, and
+// the words of the languages besides English, as one JSON object of every
+// catalogue by its language, the release's version put in. Packed, they take
+// half and a third of the room they would in base64 alone, which keeps the
+// page under 200 KB.
 //   node pack.mjs VERSION OUT zirada.wasm
 //   node pack.mjs VERSION OUT words/fr.json words/de.json ...
 import fs from "node:fs";

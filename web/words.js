@@ -41,12 +41,15 @@ const words = (() => {
 	}
 	set(english);
 
-	// What the build packed into the element: deflated, in base64.
+	// What the build packed into the element: deflated, in base64. The
+	// browser unpacks it where it can, and inflate.js where it cannot.
 	function unpack(selector) {
 		const text = atob($(selector).textContent.trim());
 		const bytes = new Uint8Array(text.length);
 		for (let i = 0; i < text.length; i++)
 			bytes[i] = text.charCodeAt(i);
+		if (typeof DecompressionStream !== "function")
+			return new Response(inflate(bytes));
 		return new Response(new Blob([bytes]).stream()
 			.pipeThrough(new DecompressionStream("deflate")));
 	}
@@ -136,19 +139,16 @@ const words = (() => {
 		document.documentElement.dataset.worded = lang;
 	}
 
-	// Opens in the student's language and offers the others, where this
-	// browser can unpack them (else the page stays in English).
+	// Opens in the student's language and offers the others.
 	async function start() {
-		if (typeof DecompressionStream === "function") {
-			menu.addEventListener("change", () => {
-				remember(menu.value);
-				use(menu.value);
-			});
-			$(".language").hidden = false;
-			const lang = preferred();
-			if (lang !== "en")
-				await use(lang);
-		}
+		menu.addEventListener("change", () => {
+			remember(menu.value);
+			use(menu.value);
+		});
+		$(".language").hidden = false;
+		const lang = preferred();
+		if (lang !== "en")
+			await use(lang);
 		document.documentElement.dataset.worded = current.lang;
 	}
 

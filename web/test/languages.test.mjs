@@ -225,6 +225,28 @@ describe("the page's languages", () => {
 				.waitFor();
 		});
 
+	test("without DecompressionStream (older Safari and Firefox): the menu, " +
+		"English and French, the same bytes", async (t) => {
+		const {page} = await session(t, {locale: "en-GB",
+			init: () => delete window.DecompressionStream});
+		assert.equal(await page.evaluate(() => typeof DecompressionStream), "undefined");
+		const [hello, , picture] = fixtures(t);
+		await choose(page, WORDS.en, [hello]);
+		await box(page, WORDS.en, "HELLO.8xp").fill("WORLD");
+		await renameall(page, WORDS.en);
+		assert.deepEqual(await download(page, WORDS.en, "HELLO.8xp", "WORLD.8xp"),
+			consolerename(hello, "WORLD").written);
+		const w = WORDS.fr;
+		await page.getByRole("combobox", {name: WORDS.en.shell.language})
+			.selectOption({label: "Français"});
+		await page.waitForFunction(() => document.documentElement.dataset.worded === "fr");
+		await choose(page, w, [picture]);
+		await box(page, w, "PICTURE.8xi").fill("Img3");
+		await renameall(page, w);
+		assert.deepEqual(await download(page, w, "PICTURE.8xi", "Img3.8xi"),
+			consolerename(picture, Buffer.from([0x60, 0x02])).written);
+	});
+
 	test("nothing off a 320 px screen in the longest language", async (t) => {
 		const longest = Object.entries(WORDS).map(([lang, w]) =>
 			[lang, texts(w).join("").length]).sort((a, b) => b[1] - a[1])[0][0];
