@@ -103,6 +103,19 @@ export function readzip(file) {
 		({name, utf8, time, bytes: Buffer.from(hex, "hex")}));
 }
 
+// The page opened for one test, as openpage opens it; when the test is
+// done, it must have fetched nothing and logged no error.
+export async function session(browser, t, options) {
+	const opened = await openpage(browser, options);
+	t.after(async () => {
+		assert.deepEqual(opened.outside(), [], "requests that left the page");
+		assert.deepEqual(opened.errors, [], "errors in the page");
+		await opened.context.close();
+		fs.rmSync(opened.dir, {recursive: true});
+	});
+	return opened;
+}
+
 // The page copied alone into an empty folder and opened from there, with
 // every request it makes recorded; init, a function, runs in the page
 // before its own scripts.

@@ -7,8 +7,8 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
-import {consolerename, example, files, launch, openpage, programfile, rowof,
-	variablefile, violations} from "../harness.mjs";
+import {consolerename, example, files, launch, programfile, rowof,
+	session as opensession, variablefile, violations} from "../harness.mjs";
 
 const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
 const WORDS = Object.fromEntries(["en", "fr", "de", "nl", "es", "pt", "sv"].map(
@@ -40,18 +40,11 @@ after(async () => {
 	await browser?.close();
 });
 
-// The page opened by a browser set to a locale, once it has its words,
-// checked when the test is done to have fetched nothing and logged no
-// error.
+// The page opened by a browser set to a locale (see the harness's
+// session), once it has its words.
 async function session(t, options) {
-	const opened = await openpage(browser, options);
+	const opened = await opensession(browser, t, options);
 	await opened.page.waitForFunction(() => document.documentElement.dataset.worded);
-	t.after(async () => {
-		assert.deepEqual(opened.outside(), [], "requests that left the page");
-		assert.deepEqual(opened.errors, [], "errors in the page");
-		await opened.context.close();
-		fs.rmSync(opened.dir, {recursive: true});
-	});
 	return opened;
 }
 

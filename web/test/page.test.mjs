@@ -9,9 +9,10 @@ import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
-import {choose, console_, consolerename, example, files, launch, openpage,
+import {choose, console_, consolerename, example, files, launch,
 	outcome, ownnames, pagefile, programfile, readzip, renameall, rowof,
-	samples, screenshot, tempdir, variablefile, violations} from "../harness.mjs";
+	samples, screenshot, session as opensession, tempdir, variablefile,
+	violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -21,17 +22,9 @@ after(async () => {
 	await browser?.close();
 });
 
-// Opens the page for one test and, when the test is done, checks that
-// nothing was fetched and that nothing was logged as an error.
+// Opens the page for one test (see the harness's session).
 async function session(t, options) {
-	const opened = await openpage(browser, options);
-	t.after(async () => {
-		assert.deepEqual(opened.outside(), [], "requests that left the page");
-		assert.deepEqual(opened.errors, [], "errors in the page");
-		await opened.context.close();
-		fs.rmSync(opened.dir, {recursive: true});
-	});
-	return opened.page;
+	return (await opensession(browser, t, options)).page;
 }
 
 function assertsame(got, want) {
