@@ -236,7 +236,6 @@ copyends(Ends& ends, int64_t size, const char* newname, Pass* pass)
 	Pass unused;
 	if (pass == nullptr)
 		pass = &unused;
-	pass->size = size;
 	pass->fault = Fault::read;
 	if (size < 0)
 		return 0;

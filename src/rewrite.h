@@ -35,7 +35,6 @@ enum class Fault {
 
 struct Pass {
 	Fault fault;
-	int64_t size; // of the source, as the pass measured it; -1 if not
 };
 
 // Writes to destination a copy of source with newname (cut to 8 bytes and
