@@ -128,12 +128,16 @@
 			announce("");
 			changed();
 		},
-		enter: () => renameall(),
-		anyway: (row, outcome) => {
-			buttons();
-			announce(() => outcome === "renamed"
-				? say("renamedanyway", {file: row.file.name})
-				: say("notrenamedanyway", {file: row.file.name}));
+		// A row renamed from its own line: what it did, as its outcome
+		// says it.
+		renamed: (row, outcome, anyway) => {
+			changed();
+			if (anyway)
+				announce(() => outcome === "renamed"
+					? say("renamedanyway", {file: row.file.name})
+					: say("notrenamedanyway", {file: row.file.name}));
+			else
+				announce(() => $(".outcome", row.element).textContent);
 		},
 		split,
 	};
