@@ -133,7 +133,8 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to,
 		if (again + 2 > to || le16(bytes + again) != length ||
 		    to - (again + 2) < length)
 			return false;
-		Entry entry{at, again + 2 + length - at, bytes[at + 4], {}};
+		Entry entry{
+		    at, again + 2 + length - at, again + 2, bytes[at + 4], {}};
 		std::memcpy(entry.name, bytes + at + 5, namelen);
 		found->push_back(entry);
 		at += entry.size;
@@ -441,8 +442,12 @@ sameletters(const std::string& a, const char* b)
 // after the first.
 enum class Letters {
 	capitals,  // a program's: nothing more
-	lowercase, // an application variable's and a group's: a to z too
-	printable, // a type of no other rule: any ASCII character that shows
+	lowercase, // a group's: a to z too
+	// An application variable's, and a type's of no other rule: any
+	// ASCII character that shows, a digit first too. The program that
+	// makes an application variable names it, and finds it by that name:
+	// "GIRL_150", "00".
+	printable,
 };
 
 Letters
@@ -452,7 +457,6 @@ lettersof(int type)
 	case 0x05:
 	case 0x06:
 		return Letters::capitals;
-	case 0x15:
 	case 0x17:
 		return Letters::lowercase;
 	default:
@@ -556,39 +560,94 @@ entries(const unsigned char* bytes, std::size_t n)
 	return found;
 }
 
+namespace {
+
+// The ending that link software gives a file of one variable of each
+// type, after its family's ".8x" or ".83" (two letters in place of its
+// last: ".8ca"): one table for every file the page names. Types that only the
+// TI-83 Plus family has (application variables, groups, the CE's numbers and
+// images) have none elsewhere.
+struct Ending {
+	int type;
+	const char* letters;
+	bool plusonly;
+};
+
+const Ending endings[] = {
+    {0x00, "n", false},
+    {0x01, "l", false},
+    {0x02, "m", false},
+    {0x03, "y", false},
+    {0x04, "s", false},
+    {0x05, "p", false},
+    {0x06, "p", false},
+    {0x07, "i", false},
+    {0x08, "d", false},
+    {0x0B, "y", true},
+    {0x0C, "c", false},
+    {0x0D, "l", false},
+    {0x0F, "w", false},
+    {0x10, "z", false},
+    {0x11, "t", false},
+    {backuptype, "b", false}, // where it is a backup
+    {0x15, "v", true},
+    {0x17, "g", true},
+    {0x18, "n", true},
+    {0x19, "n", true},
+    {0x1A, "ca", true},
+    {0x1B, "c", true},
+    {0x1C, "n", true},
+    {0x1D, "c", true},
+    {0x1E, "c", true},
+    {0x1F, "c", true},
+    {0x20, "n", true},
+    {0x21, "n", true},
+};
+
+// A picture of the TI-84 Plus C and CE, in colour, holds far more than a
+// black-and-white one's 756 bytes (after its length), and is their own
+// kind of file.
+constexpr std::size_t monochrome = 2 + 756;
+
+} // namespace
+
 std::string
-extension(const unsigned char* bytes, std::size_t n, int type)
+extension(const unsigned char* bytes, std::size_t n, int type, std::size_t size)
 {
-	// The letter of each type; application variables and groups are the
-	// TI-83 Plus family's own.
-	static const struct {
-		int type;
-		char letter;
-		bool plusonly;
-	} letters[] = {
-	    {0x02, 'm', false},
-	    {0x03, 'y', false},
-	    {0x04, 's', false},
-	    {0x05, 'p', false},
-	    {0x06, 'p', false},
-	    {0x07, 'i', false},
-	    {0x08, 'd', false},
-	    {0x0C, 'c', false},
-	    {0x0F, 'w', false},
-	    {0x10, 'z', false},
-	    {0x11, 't', false},
-	    {0x15, 'v', true},
-	    {0x17, 'g', true},
-	};
 	const Signature* s = signatureof(bytes, n);
 	if (s == nullptr || s->family != Family::variable)
 		return "";
 	bool plus = std::strcmp(s->bytes, "**TI83F*") == 0;
-	char letter = isnumber(type) ? 'n' : islist(type) ? 'l' : '\0';
-	for (const auto& l : letters)
-		if (l.type == type)
-			letter = !l.plusonly || plus ? l.letter : '\0';
-	return letter == '\0' ? "" : s->ending + std::string(1, letter);
+	if (type == backuptype && !s->backups)
+		return "";
+	auto with = [&](const char* letters) {
+		std::string family = s->ending;
+		return family.substr(
+		           0, family.size() + 1 - std::strlen(letters)) +
+		    letters;
+	};
+	if (type == 0x07 && plus && size > monochrome)
+		return with("ci");
+	for (const Ending& e : endings)
+		if (e.type == type)
+			return !e.plusonly || plus ? with(e.letters) : "";
+	return "";
+}
+
+std::string
+ending(const unsigned char* bytes, std::size_t n)
+{
+	Inspection file = inspect(bytes, n);
+	if (file.family != Family::variable)
+		return "";
+	if (file.count > 1)
+		return signatureof(bytes, n)->ending + std::string("g");
+	std::vector<Entry> walked;
+	if (n >= dataat + sumlen)
+		walk(bytes, dataat, n - sumlen, &walked);
+	std::size_t size =
+	    walked.empty() ? 0 : walked[0].at + walked[0].size - walked[0].data;
+	return extension(bytes, n, file.type, size);
 }
 
 const char*

@@ -59,6 +59,8 @@ const rows = (() => {
 				.filter((part) => part !== "").join(" ");
 		else if (unchanged && row.touched)
 			note = say("unchanged");
+		else if (found.kind === "appvar" && !unchanged)
+			note = say("appvarname");
 		return {count, note, gate, unchanged, field: fit.field,
 			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
 	}
@@ -176,22 +178,30 @@ const rows = (() => {
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
-	// offers to split it where it holds more than one: a file of one
-	// variable split is the file itself.
+	// offers to split it where it holds more than one, or any in a group
+	// object: a file of one variable split is the file itself. Of a group
+	// object that cannot all be read, those that can, and that the rest
+	// cannot.
 	async function showentries(row) {
 		const found = row.found;
 		if (found.count < 2 && found.kind !== "group")
 			return;
-		row.entries = await program.entries(row.bytes);
+		const {object, whole, entries} = await program.entries(row.bytes);
+		row.entries = entries;
 		const list = $(".entries", row.element);
-		list.replaceChildren(...row.entries.map((entry) => {
+		const items = entries.map((entry) => say("entry", {
+			name: unshown(entry.shown),
+			kind: capital(say(`kinds.${entry.kind}`, {n: 1}))}));
+		if (object && !whole)
+			items.push(say("unread"));
+		list.replaceChildren(...items.map((text) => {
 			const item = document.createElement("li");
-			item.textContent = say("entry", {name: unshown(entry.shown),
-				kind: capital(say(`kinds.${entry.kind}`, {n: 1}))});
+			item.textContent = text;
 			return item;
 		}));
-		list.hidden = row.entries.length === 0;
-		$(".split", row.element).hidden = row.entries.length < 2;
+		list.hidden = items.length === 0;
+		$(".split", row.element).hidden = !whole ||
+			entries.length < (object ? 1 : 2);
 	}
 
 	// The group's variables as files of their own, each {file, key}, named
