@@ -705,10 +705,13 @@ describe("knowing each file", () => {
 			typed: "θETA", bytes: [0x5b, 0x45, 0x54, 0x41], wrong: null},
 		{what: "an application variable", type: 0x15,
 			field: [...Buffer.from("TICSfile")], now: "TICSfile",
-			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: "Lib Load",
-			note: "The calculator cannot take a space after Lib. An application " +
-				"variable is named with 1 to 8 letters, digits and θ, no digit " +
-				"first."},
+			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: "Libé",
+			note: "The calculator cannot take the é in Libé. An application " +
+				"variable is named with 1 to 8 characters that show: A to Z, a to " +
+				"z, 0 to 9, spaces and signs. The programs that use it find it by " +
+				"that name.",
+			fine: "Programs find an application variable by its name: a program " +
+				"that uses this one may not find it under a new name."},
 	];
 	for (const c of types)
 		test(`${c.what} starts as ${c.now}, and takes names its type can have`,
@@ -733,7 +736,9 @@ describe("knowing each file", () => {
 					assert.equal((await outcome(page, file)).written, null);
 				}
 				await field.fill(c.typed);
-				assert.equal(await row.locator(".note").isVisible(), false);
+				const note = row.locator(".note");
+				assert.equal(await note.isVisible() ? await note.textContent() : "",
+					c.fine ?? "");
 				assert.equal((await described(row)).invalid, false);
 				await renameall(page);
 				const got = await outcome(page, file);
