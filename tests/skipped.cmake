@@ -4,11 +4,13 @@
 #   cmake -DLOGS=BUILD/Testing/Temporary -P tests/skipped.cmake
 # A GoogleTest case gives its reason between "Skipped" and "[  SKIPPED ]";
 # a script's test prints a line "SKIPPED: reason" and exits 77.
-file(GLOB logs "${LOGS}/LastTest.log" "${LOGS}/LastTest_*.log")
+# ctest writes the run's log as LastTest.log.tmp, and gives it its name
+# only after this has run; ctest -T names it for the time.
+file(GLOB logs "${LOGS}/LastTest.log.tmp" "${LOGS}/LastTest_*.log.tmp")
 if(NOT logs)
 	return()
 endif()
-# The latest run's log: ctest -T writes one named for the time.
+# The latest, should an earlier run have left one.
 set(log "")
 foreach(candidate ${logs})
 	if(NOT log OR "${candidate}" IS_NEWER_THAN "${log}")
