@@ -57,8 +57,8 @@ const std::string help =
     "-- Duzurirez\n"
     "\n"
     "\n"
-    "The complete package can be located at \n"
-    ZIRADA_SITE "/lib/zirada.zip for dos, and\n" ZIRADA_SITE
+    "The complete package can be located at \n" ZIRADA_SITE
+    "/lib/zirada.zip for dos, and\n" ZIRADA_SITE
     "/lib/zirada.tar.gz for linux\n";
 
 // Disp "HELLO WORLD" in TI-BASIC tokens.
