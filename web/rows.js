@@ -336,11 +336,12 @@ const rows = (() => {
 		// "Done" only where the calculator will take the file as it is.
 		const lines = [];
 		if (damaged)
-			lines.push(say("anywaydamaged", {name}));
+			lines.push(say("anywaydamaged", {name: shown, file: name}));
 		else if (!gate)
 			lines.push(say("done", {name}));
 		if (gate)
-			lines.push(say("anywayname", {name}));
+			lines.push(say("anywayname", {name: shown, file: name,
+				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
 		const send = $(".send", row.element);
