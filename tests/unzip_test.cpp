@@ -176,6 +176,7 @@ game()
 	    {{"GAME/CE/GAME.8xp", programfile("GAME", std::string(4000, 'A'))},
 	        {"GAME/CE/LIB/LIBS.8xp", programfile("LIBS", "\xde\x2a")},
 	        {"GAME/84/GAME.8xp", programfile("GAME", "\xd6\x3f")},
+	        {"GAME/Français/JEU.8xp", programfile("JEU", "\x31")},
 	        {"GAME/BOTH.8xg", group}},
 	    {{"GAME/README.txt", "Press 2nd to jump.\n"},
 	        {"GAME/shot.png", png}}};
