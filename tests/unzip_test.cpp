@@ -18,10 +18,6 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
 // The most memory this program held at once, since peak was last set to
 // what it holds now: every allocation of the test's own new and delete.
 namespace {
@@ -145,15 +141,6 @@ unzipped(const std::string& archive)
 	return unzip(reinterpret_cast<const unsigned char*>(archive.data()),
 	    archive.size());
 }
-
-#ifndef _WIN32
-int
-shell(const std::string& command)
-{
-	int status = std::system(command.c_str());
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
 
 // A game as one is published: a program and its library for each model,
 // a group, a readme and a picture.
