@@ -201,7 +201,8 @@ const rows = (() => {
 		const {split, parts: made} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		const base = row.file.name.replace(/(?<=.)\.[^.]*$/, "");
+		const dot = row.file.name.lastIndexOf(".");
+		const base = dot > 0 ? row.file.name.slice(0, dot) : row.file.name;
 		return {parts: made.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
 			const source = ending === "" ? row.file.name : base + ending;
@@ -335,11 +336,12 @@ const rows = (() => {
 		// "Done" only where the calculator will take the file as it is.
 		const lines = [];
 		if (damaged)
-			lines.push(say("anywaydamaged", {name}));
+			lines.push(say("anywaydamaged", {name: shown, file: name}));
 		else if (!gate)
 			lines.push(say("done", {name}));
 		if (gate)
-			lines.push(say("anywayname", {name}));
+			lines.push(say("anywayname", {name: shown, file: name,
+				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
 		const send = $(".send", row.element);
