@@ -246,8 +246,7 @@
 			return;
 		}
 		$("#clearingsaid").textContent = say("clearask", {n: unsaved});
-		clearing.returnValue = "";
-		clearing.showModal();
+		dialogs.open(clearing);
 	}
 
 	function empty() {

@@ -205,7 +205,8 @@ const rows = (() => {
 		const {split, parts: made} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		const base = row.file.name.replace(/(?<=.)\.[^.]*$/, "");
+		const dot = row.file.name.lastIndexOf(".");
+		const base = dot > 0 ? row.file.name.slice(0, dot) : row.file.name;
 		return {parts: made.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
 			const source = ending === "" ? row.file.name : base + ending;

@@ -54,6 +54,7 @@ const words = (() => {
 		if (typeof DecompressionStream !== "function")
 			return new Response(inflate(bytes));
 		return new Response(new Blob([bytes]).stream()
+			// eslint-disable-next-line compat/compat -- checked for above
 			.pipeThrough(new DecompressionStream("deflate")));
 	}
 
