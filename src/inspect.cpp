@@ -415,11 +415,14 @@ utf8length(unsigned char c, std::size_t left)
 	return std::min(n, left);
 }
 
-void
+// Puts bytes in the field, as far as it holds them: how many it put.
+std::size_t
 fill(unsigned char field[8], const std::string& bytes)
 {
+	std::size_t n = std::min(bytes.size(), namelen);
 	std::memset(field, 0, namelen);
-	std::memcpy(field, bytes.data(), std::min(bytes.size(), namelen));
+	std::memcpy(field, bytes.data(), n);
+	return n;
 }
 
 bool
@@ -487,12 +490,54 @@ judged(const std::string& name, std::size_t from, Letters letters)
 			Flaw flaw = c == ' ' ? Flaw::space
 			    : isdigit(c)     ? Flaw::digit
 			                     : Flaw::character;
-			return {Fit::wrong, flaw, from + i, n};
+			return {Fit::wrong, flaw, from + i, n, 0};
 		}
 		kept += istheta(name, i) ? 1 : n;
 		i += n;
 	}
-	return {Fit::exact, Flaw::none, 0, 0};
+	return {Fit::exact, Flaw::none, 0, 0, 0};
+}
+
+// Whether the UTF-8 character at i in name is one a name of type can show:
+// a letter, a digit, θ, a subscript (L₁, X₁ᴛ), a list's ʟ, or any other
+// character of the type's names in language ("[" of "[A]").
+bool
+spellable(int type, const std::string& name, std::size_t i, std::size_t n,
+    const std::string& language)
+{
+	unsigned char c = name[i];
+	if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isdigit(c) ||
+	    istheta(name, i) || name.compare(i, 3, "\xe1\xb4\x9b") == 0 ||
+	    (name.compare(i, 2, "\xe2\x82") == 0 && n == 3 &&
+	        static_cast<unsigned char>(name[i + 2]) >= 0x80 &&
+	        static_cast<unsigned char>(name[i + 2]) <= 0x89) ||
+	    (islist(type) && name.compare(i, 2, "\xca\x9f") == 0))
+		return true;
+	const std::string character = name.substr(i, n);
+	for (const Tokens* t : tokensof(type, language))
+		for (const char* spelled : t->names)
+			if (spelled != nullptr &&
+			    std::strstr(spelled, character.c_str()) != nullptr)
+				return true;
+	return false;
+}
+
+// A name that is none of the names of type: the space or the first
+// character in it that no such name can show, if any, so that the page
+// can say which; else the rule alone.
+Naming
+unnamed(int type, const std::string& name, std::size_t from,
+    const std::string& language)
+{
+	for (std::size_t i = 0; i < name.size();) {
+		std::size_t n = utf8length(name[i], name.size() - i);
+		if (name[i] == ' ')
+			return {Fit::wrong, Flaw::space, from + i, 1, 0};
+		if (!spellable(type, name, i, n, language))
+			return {Fit::wrong, Flaw::character, from + i, n, 0};
+		i += n;
+	}
+	return {Fit::wrong, Flaw::rule, 0, 0, 0};
 }
 
 // The signature that bytes begin with, if any.
@@ -537,9 +582,12 @@ inspect(const unsigned char* bytes, std::size_t n)
 	bool whole = backup ? walkbackup(bytes, dataat, end)
 	                    : walk(bytes, dataat, end, &walked);
 	found.count = backup ? 1 : static_cast<int>(walked.size());
-	if (n < nameat + namelen)
+	bool length = le16(bytes + datalenat) == n - dataat - sumlen;
+	if (whole && length && found.count == 0)
+		found.damage = Damage::novariables;
+	else if (n < nameat + namelen + sumlen)
 		found.damage = Damage::tooshort;
-	else if (le16(bytes + datalenat) != n - dataat - sumlen)
+	else if (!length)
 		found.damage = Damage::length;
 	else if (!whole)
 		found.damage = Damage::entries;
@@ -753,15 +801,19 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 	// Nor do those that cutting to 8 bytes leaves at the end.
 	if (bytes.size() > namelen)
 		bytes.erase(bytes.find_last_not_of(' ', namelen - 1) + 1);
-	fill(field, bytes);
+	std::size_t held = fill(field, bytes);
+	// Each answer says how much of the field the name fills.
+	auto filled = [&held](Naming naming) {
+		naming.held = held;
+		return naming;
+	};
 	if (type == backuptype)
-		return {Fit::none, Flaw::none, 0, 0};
+		return filled({Fit::none, Flaw::none, 0, 0, 0});
 	if (fixedname(type) != nullptr)
-		return {Fit::fixed, Flaw::none, 0, 0};
+		return filled({Fit::fixed, Flaw::none, 0, 0, 0});
 	if (bytes.empty())
-		return {Fit::wrong, Flaw::empty, 0, 0};
-	const Naming exact{Fit::exact, Flaw::none, 0, 0};
-	const Naming unnamed{Fit::wrong, Flaw::rule, 0, 0};
+		return filled({Fit::wrong, Flaw::empty, 0, 0, 0});
+	const Naming exact{Fit::exact, Flaw::none, 0, 0, 0};
 	std::string plain = withoutsubscripts(name);
 	for (const Tokens* t : tokensof(type, language))
 		for (std::size_t i = 0;
@@ -769,10 +821,10 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 		     t->names[i] != nullptr;
 		     i++)
 			if (sameletters(plain, t->names[i])) {
-				fill(field,
+				held = fill(field,
 				    {static_cast<char>(t->first),
 				        static_cast<char>(t->from + i)});
-				return exact;
+				return filled(exact);
 			}
 	auto letters = reinterpret_cast<const unsigned char*>(bytes.data());
 	if (islist(type)) {
@@ -782,22 +834,22 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 		    : bytes;
 		auto p = reinterpret_cast<const unsigned char*>(named.data());
 		if (!calculatorname(p, named.size(), 5))
-			return unnamed;
-		fill(field, "\x5d" + named);
-		return exact;
+			return filled(unnamed(type, name, from, language));
+		held = fill(field, "\x5d" + named);
+		return filled(exact);
 	}
 	if (isnumber(type)) {
 		unsigned char c = bytes.size() == 1 ? letters[0] : 0;
 		if (c >= 'a' && c <= 'z')
 			c = static_cast<unsigned char>(c - 'a' + 'A');
 		if (!isletter(c))
-			return unnamed;
-		fill(field, std::string(1, static_cast<char>(c)));
-		return exact;
+			return filled(unnamed(type, name, from, language));
+		held = fill(field, std::string(1, static_cast<char>(c)));
+		return filled(exact);
 	}
 	if (hastokens(type))
-		return unnamed;
+		return filled(unnamed(type, name, from, language));
 	// A longer name is cut to the 8 bytes the field holds; what they
 	// spell is the name.
-	return judged(name, from, lettersof(type));
+	return filled(judged(name, from, lettersof(type)));
 }

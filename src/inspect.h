@@ -20,10 +20,12 @@ enum class Family {
 
 enum class Damage {
 	none,
-	tooshort, // shorter than a header, one entry and a checksum
-	length,   // the data length at 53 is not the file's size less 57
-	entries,  // the entries do not fill the data section exactly
-	checksum, // the stored checksum is not the sum of the data section
+	tooshort,    // shorter than a header, an entry's start, its name field
+	             // and a checksum: too short to rename
+	novariables, // a whole data section that holds no variable at all
+	length,      // the data length at 53 is not the file's size less 57
+	entries,     // the entries do not fill the data section exactly
+	checksum,    // the stored checksum is not the sum of the data section
 };
 
 // Everything here answers in codes, never in sentences: the page words
@@ -118,6 +120,9 @@ struct Naming {
 	// Where in the typed UTF-8 the character that makes it wrong starts,
 	// and its length in bytes; 0 and 0 for a flaw of no one character.
 	std::size_t at, length;
+	// How many bytes of the field the name fills: a token's two ("Pic3"
+	// 60 02, "L₁" 5D 00), a named list's 5D and letters.
+	std::size_t held;
 };
 
 // Fills field with the 8 bytes for name, typed in UTF-8 the calculator's

@@ -302,6 +302,9 @@ TEST(Inspect, Damage)
 	        Damage::entries, 1},
 	    {"a header of 12 bytes", filed(one, header), Damage::entries, 0},
 	    {"no room for a name", group.substr(0, 60), Damage::tooshort, 0},
+	    {"a byte short of a name and a checksum", group.substr(0, 69),
+	        Damage::tooshort, 0},
+	    {"no variable at all", filed(one, ""), Damage::novariables, 0},
 	    {"no data section", group.substr(0, 56), Damage::tooshort, 0},
 	};
 	for (const auto& c : cases) {
@@ -589,6 +592,17 @@ TEST(Names, TypedNamesFitOrNot)
 	    {0x01, "TOOLONG", Fit::wrong, "TOOLONG", Flaw::rule},
 	    {0x01, "1A", Fit::wrong, "1A", Flaw::rule},
 	    {0x02, "[K]", Fit::wrong, "[K]", Flaw::rule},
+	    // A name none of the type's can be: its character no name of
+	    // the type shows, named.
+	    {0x04, "Chaîne2", Fit::wrong, "Cha\xc3\xaene2", Flaw::character, 3,
+	        2},
+	    {0x04, "Str 1", Fit::wrong, "Str 1", Flaw::space, 3, 1},
+	    {0x02, "[A]!", Fit::wrong, "[A]!", Flaw::character, 3, 1},
+	    {0x00, " é", Fit::wrong, "\xc3\xa9", Flaw::character, 1, 2},
+	    {0x01, "ʟAB_", Fit::wrong,
+	        "\xca\x9f"
+	        "AB_",
+	        Flaw::character, 4, 1},
 	    {0x00, "b", Fit::exact, "B"},
 	    {0x00, "AB", Fit::wrong, "AB", Flaw::rule},
 	    {0x0F, "Window", Fit::fixed, "Window"},
@@ -606,6 +620,36 @@ TEST(Names, TypedNamesFitOrNot)
 		EXPECT_EQ(naming.length, c.length);
 		EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 8),
 		    field(c.bytes));
+	}
+}
+
+// How many bytes of the field a typed name fills, which the page counts:
+// a token's two, whatever it is spelled with.
+TEST(Names, BytesHeld)
+{
+	const struct {
+		int type;
+		const char* typed;
+		const char* language;
+		std::size_t held;
+	} cases[] = {
+	    {0x05, "WORLD", "", 5},
+	    {0x05, "θETA", "", 4},
+	    {0x05, "ABCDEFGHIJ", "", 8},
+	    {0x05, "", "", 0},
+	    {0x07, "Img3", "fr", 2},
+	    {0x07, "MYPIC", "", 5},
+	    {0x04, "Chaîne2", "fr", 8},
+	    {0x01, "L\xe2\x82\x81", "", 2}, // L₁
+	    {0x01, "ʟNAMES", "", 6},
+	    {0x01, "NAMES", "", 6},
+	    {0x00, "b", "", 1},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.typed);
+		unsigned char got[8];
+		EXPECT_EQ(
+		    namefield(c.type, c.typed, got, c.language).held, c.held);
 	}
 }
 

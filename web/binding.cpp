@@ -72,6 +72,8 @@ damagename(Damage d)
 	switch (d) {
 	case Damage::tooshort:
 		return "tooshort";
+	case Damage::novariables:
+		return "novariables";
 	case Damage::length:
 		return "length";
 	case Damage::entries:
@@ -150,8 +152,8 @@ zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 }
 
 // How name (UTF-8), typed in language, fits a variable of type: {fit,
-// flaw, at, length, field, shown}, at and length counting the bytes of
-// name's UTF-8.
+// flaw, at, length, held, field, shown}, at and length counting the bytes
+// of name's UTF-8, held those of the field that the name fills.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_name(int type, const char* name, const char* language)
 {
@@ -162,6 +164,7 @@ zirada_name(int type, const char* name, const char* language)
 	    ",\"flaw\":" + quoted(flawname(naming.flaw)) +
 	    ",\"at\":" + std::to_string(naming.at) +
 	    ",\"length\":" + std::to_string(naming.length) +
+	    ",\"held\":" + std::to_string(naming.held) +
 	    ",\"field\":" + bytes(field, sizeof field) + ",\"shown\":" +
 	    quoted(shownname(type, field, spelledin(language))) + "}");
 }

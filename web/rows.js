@@ -41,14 +41,18 @@ const rows = (() => {
 		const typed = row.input.value;
 		// A name that cannot be typed back is kept as its bytes until it
 		// is edited, and is not one the calculator can have.
-		if (!row.touched && row.typable === false)
-			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
-				gate: true, unchanged: true, field: found.field,
-				shown: unshown(found.shown)};
+		if (!row.touched && row.typable === false) {
+			const shown = unshown(found.shown);
+			const why = shown === found.shown ? "untypable" : "unshown";
+			return {count: "", note: `${say(why)} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field, shown};
+		}
 		const fit = program.namefit(found.type, typed);
 		const trimmed = typed.trim();
+		// What the field will hold, or all that was typed where it is
+		// cut: a calculator's name is counted in its bytes ("Pic3" is 2).
 		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
-		let count = size(bytes);
+		let count = size(bytes > 8 ? bytes : fit.held);
 		if (bytes > 8)
 			count = say("cut", {count});
 		const gate = fit.fit !== "exact";
@@ -262,6 +266,12 @@ const rows = (() => {
 		}
 		if (found.family !== "variable") {
 			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
+			return;
+		}
+		// Too short to hold a name, or holding no variable: nothing the
+		// program could rename, not even anyway.
+		if (found.damage === "tooshort" || found.damage === "novariables") {
+			refuse(row, "damaged", say(`damage.${found.damage}`), "");
 			return;
 		}
 		await showentries(row);

@@ -33,6 +33,8 @@ function assertsame(got, want) {
 	assert.deepEqual(got.written, want.written);
 }
 
+const LISTS = "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to 9 " +
+	"and θ, no digit first.";
 const PROGRAMS = "A program is named with 1 to 8 of A to Z, 0 to 9 and θ, no " +
 	"digit first.";
 const SEND = "Send it with TI Connect CE or TiLP, as any other file.";
@@ -330,26 +332,17 @@ describe("renaming", () => {
 
 	test("runs that failed before leave nothing behind", async (t) => {
 		const page = await session(t);
-		const [short] = files(t, {"SHORT.8xp": programfile(200).subarray(0, 60)});
-		await choose(page, [short]);
-		// Each press runs the program, which stops at once: more runs
-		// than a process has file descriptors.
-		const said = await page.evaluate(async () => {
-			const anyway = document.querySelector(".anyway");
-			const status = document.querySelector("[role=status]");
-			const channel = new MessageChannel();
-			const turn = () => new Promise((resolve) => {
-				channel.port1.onmessage = resolve;
-				channel.port2.postMessage(0);
-			});
-			for (let i = 0; i < 4100; i++) {
-				status.textContent = "";
-				anyway.click();
-				while (status.textContent === "")
-					await turn();
-			}
-			return document.querySelector(".out").textContent;
-		});
+		// The page offers no rename of a file too short for one, so the
+		// program is asked directly, and stops at once: more runs than
+		// a process has file descriptors.
+		const short = [...programfile(200).subarray(0, 60)];
+		const said = await page.evaluate(async (short) => {
+			const bytes = Uint8Array.from(short);
+			let ran;
+			for (let i = 0; i < 4100; i++)
+				ran = await program.rename(bytes, [0x58, 0, 0, 0, 0, 0, 0, 0]);
+			return ran.text;
+		}, short);
 		assert.equal(said, "Error: input file is too short\n\n");
 		await choose(page, [example], ["AFTER"]);
 		await renameall(page);
@@ -650,6 +643,33 @@ describe("knowing each file", () => {
 			assert.equal(got.send, null);
 		});
 
+	test("a file too short to rename, or of no variable at all, offers no " +
+		"rename", async (t) => {
+		const page = await session(t);
+		const program = programfile(200);
+		const empty = Buffer.concat([program.subarray(0, 53), Buffer.from([0, 0, 0, 0])]);
+		const chosen = files(t, {"SHORT.8xp": program.subarray(0, 69),
+			"EMPTY.8xp": empty, "HELLO.8xp": fs.readFileSync(example)});
+		await choose(page, chosen);
+		const said = {
+			"SHORT.8xp": "Damaged: it is too short to hold a variable, so it cannot " +
+				"be renamed. It was cut short after it was made.",
+			"EMPTY.8xp": "It holds no variable at all: there is nothing in it to " +
+				"rename.",
+		};
+		for (const [name, what] of Object.entries(said)) {
+			const row = rowof(page, name);
+			assert.equal(await row.locator(".what").textContent(), what);
+			assert.equal(await row.getByRole("textbox").count(), 0);
+			assert.equal(await row.getByRole("button").count(), 0);
+		}
+		await renameall(page);
+		assert.equal(await status(page),
+			"Renamed 1 of 1. 2 hold nothing that can be renamed.");
+		for (const name of Object.keys(said))
+			assert.equal(await rowof(page, name).getByRole("button").count(), 0);
+	});
+
 	test("a group: only its first variable is renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [2, 0, ...hello.slice(0, 2)]);
 		const two = variablefile(5, Buffer.from("SECOND"), [1, 0, 0x31]);
@@ -666,8 +686,6 @@ describe("knowing each file", () => {
 	// A file of each token-named type: the name it starts with, a name of
 	// its own spelling (as typed, and as the calculator shows it) and the
 	// bytes that gives, and one it cannot have.
-	const LISTS = "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to 9 " +
-		"and θ, no digit first.";
 	const types = [
 		{what: "a string", type: 0x04, field: [0xaa, 0x00], now: "Str1",
 			typed: "Str0", bytes: [0xaa, 0x09], wrong: "MYSTR",
@@ -741,6 +759,9 @@ describe("knowing each file", () => {
 				assert.equal(await note.isVisible() ? await note.textContent() : "",
 					c.fine ?? "");
 				assert.equal((await described(row)).invalid, false);
+				// Counted as the bytes the field will hold: "Pic0" is 2.
+				assert.equal(await row.locator(".count").textContent(),
+					c.bytes.length === 1 ? "1 byte" : `${c.bytes.length} bytes`);
 				await renameall(page);
 				const got = await outcome(page, file);
 				// A shell passes no zero byte: the name's bytes up to it,
@@ -758,17 +779,24 @@ describe("knowing each file", () => {
 	test("a name of bytes no character stands for: shown as such, and gated",
 		async (t) => {
 			const page = await session(t);
-			const [file] = files(t, {"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
-				[...fs.readFileSync(example).subarray(72, 88)])});
-			await choose(page, [file]);
+			const [file, list] = files(t, {
+				"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
+					[...fs.readFileSync(example).subarray(72, 88)]),
+				// A named list stored without its 5D: shown as ʟI, no �.
+				"ODD.8xl": variablefile(1, [0x49, 0x00], [0, 0]),
+			});
+			await choose(page, [file, list]);
+			assert.equal(await rowof(page, list).locator(".now").textContent(), "ʟI");
+			assert.equal(await rowof(page, list).locator(".note").textContent(),
+				`Its name now is not stored as the calculator would write it. ${LISTS}`);
 			const row = rowof(page, file);
 			assert.equal(await row.locator(".now").textContent(), "\ufffdAB");
 			assert.equal(await row.getByRole("textbox").inputValue(), "\ufffdAB");
 			assert.equal(await row.locator(".note").textContent(), "Its name now " +
-				"holds characters the calculator cannot type (shown as \ufffd). " +
+				"holds bytes that no character stands for (shown as \ufffd). " +
 				PROGRAMS);
 			await renameall(page);
-			assert.equal(await status(page), "Renamed 0 of 1; 1 needs Rename anyway.");
+			assert.equal(await status(page), "Renamed 0 of 2; 2 need Rename anyway.");
 			await row.getByRole("button", {name: "Rename anyway: ODD.8xp"}).click();
 			await row.getByRole("link").waitFor();
 			const got = await outcome(page, file);
@@ -1181,12 +1209,23 @@ describe("using the page", () => {
 			for (const calculator of ["TI-83,", "TI-83 Plus,", "TI-84 Plus,",
 				"TI-84 Plus CE", "TI-83 Premium CE"])
 				assert.ok(lead.includes(calculator), `${calculator} in ${lead}`);
-			await page.getByText("Your files never leave this computer").waitFor();
+			await page.getByText("Your files never leave this device").waitFor();
+			assert.match(await page.locator(".hint").innerText(), /^or drop files anywhere/);
 			await page.getByText("The console program's help").click();
+			assert.equal(await page.locator("#help").getAttribute("lang"), "en");
 			const help = await page.locator("#help").textContent();
 			assert.match(help, /^zirada v1\.0 {2}- changes the internal names/);
 			assert.equal(help, spawnSync(console_).stdout.toString());
 		});
+
+	test("on a touch screen, no word of dragging", async (t) => {
+		const page = await session(t, {hasTouch: true, isMobile: true,
+			viewport: {width: 360, height: 740}});
+		assert.ok(await page.evaluate(() => matchMedia("(pointer: coarse)").matches));
+		const hint = await page.locator(".hint").innerText();
+		assert.equal(hint.trim(), "Type each file's new name below, then press Rename.");
+		assert.doesNotMatch(await page.locator("main").innerText(), /drop|drag|this computer/i);
+	});
 
 	test("with scripts off, it says what it needs", async (t) => {
 		const context = await browser.newContext({javaScriptEnabled: false});
