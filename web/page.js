@@ -198,8 +198,8 @@
 		}
 		++spoken;
 		const counts = {renamed: 0, held: 0, failed: 0};
-		const skipped = {fixed: 0, backup: 0, foreign: 0, elsewhere: 0,
-			unreadable: 0};
+		const skipped = {fixed: 0, backup: 0, damaged: 0, foreign: 0,
+			elsewhere: 0, unreadable: 0};
 		const these = chosen;
 		for (const [i, row] of these.entries()) {
 			const outcome = await rows.rename(row, false);
@@ -250,8 +250,7 @@
 			return;
 		}
 		$("#clearingsaid").textContent = say("clearask", {n: unsaved});
-		clearing.returnValue = "";
-		clearing.showModal();
+		dialogs.open(clearing);
 	}
 
 	function empty() {

@@ -43,14 +43,18 @@ const rows = (() => {
 		const typed = row.input.value;
 		// A name that cannot be typed back is kept as its bytes until it
 		// is edited, and is not one the calculator can have.
-		if (!row.touched && row.typable === false)
-			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
-				gate: true, unchanged: true, field: found.field,
-				shown: unshown(found.shown)};
+		if (!row.touched && row.typable === false) {
+			const shown = unshown(found.shown);
+			const why = shown === found.shown ? "untypable" : "unshown";
+			return {count: "", note: `${say(why)} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field, shown};
+		}
 		const fit = program.namefit(found.type, typed);
 		const trimmed = typed.trim();
+		// What the field will hold, or all that was typed where it is
+		// cut: a calculator's name is counted in its bytes ("Pic3" is 2).
 		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
-		let count = size(bytes);
+		let count = size(bytes > 8 ? bytes : fit.held);
 		if (bytes > 8)
 			count = say("cut", {count});
 		const gate = fit.fit !== "exact";
@@ -61,6 +65,8 @@ const rows = (() => {
 				.filter((part) => part !== "").join(" ");
 		else if (unchanged && row.touched)
 			note = say("unchanged");
+		else if (found.kind === "appvar" && !unchanged)
+			note = say("appvarname");
 		return {count, note, gate, unchanged, field: fit.field,
 			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
 	}
@@ -219,22 +225,30 @@ const rows = (() => {
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
-	// offers to split it where it holds more than one: a file of one
-	// variable split is the file itself.
+	// offers to split it where it holds more than one, or any in a group
+	// object: a file of one variable split is the file itself. Of a group
+	// object that cannot all be read, those that can, and that the rest
+	// cannot.
 	async function showentries(row) {
 		const found = row.found;
 		if (found.count < 2 && found.kind !== "group")
 			return;
-		row.entries = await program.entries(row.bytes);
+		const {object, whole, entries} = await program.entries(row.bytes);
+		row.entries = entries;
 		const list = $(".entries", row.element);
-		list.replaceChildren(...row.entries.map((entry) => {
+		const items = entries.map((entry) => say("entry", {
+			name: unshown(entry.shown),
+			kind: capital(say(`kinds.${entry.kind}`, {n: 1}))}));
+		if (object && !whole)
+			items.push(say("unread"));
+		list.replaceChildren(...items.map((text) => {
 			const item = document.createElement("li");
-			item.textContent = say("entry", {name: unshown(entry.shown),
-				kind: capital(say(`kinds.${entry.kind}`, {n: 1}))});
+			item.textContent = text;
 			return item;
 		}));
-		list.hidden = row.entries.length === 0;
-		$(".split", row.element).hidden = row.entries.length < 2;
+		list.hidden = items.length === 0;
+		$(".split", row.element).hidden = !whole ||
+			entries.length < (object ? 1 : 2);
 	}
 
 	// The group's variables as files of their own, each {file, key}, named
@@ -244,7 +258,8 @@ const rows = (() => {
 		const {split, parts: made} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		const base = row.file.name.replace(/(?<=.)\.[^.]*$/, "");
+		const dot = row.file.name.lastIndexOf(".");
+		const base = dot > 0 ? row.file.name.slice(0, dot) : row.file.name;
 		return {parts: made.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
 			const source = ending === "" ? row.file.name : base + ending;
@@ -310,6 +325,14 @@ const rows = (() => {
 		if (found.family !== "variable") {
 			refuse(row, "elsewhere", say("short.elsewhere"),
 				say(`foreign.${found.what}`, {file}), "");
+			return;
+		}
+		// Too short to hold a name, or holding no variable: nothing the
+		// program could rename, not even anyway.
+		if (found.damage === "tooshort" || found.damage === "novariables") {
+			refuse(row, "damaged", found.damage === "tooshort"
+				? kindword(found.kind ?? "variable", "damaged")
+				: say("short.novariables"), say(`damage.${found.damage}`), "");
 			return;
 		}
 		await showentries(row);
@@ -398,11 +421,12 @@ const rows = (() => {
 		// "Done" only where the calculator will take the file as it is.
 		const lines = [];
 		if (damaged)
-			lines.push(say("anywaydamaged", {name}));
+			lines.push(say("anywaydamaged", {name: shown, file: name}));
 		else if (!gate)
 			lines.push(say("done", {name}));
 		if (gate)
-			lines.push(say("anywayname", {name}));
+			lines.push(say("anywayname", {name: shown, file: name,
+				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
 		const send = $(".send", row.element);
