@@ -281,6 +281,6 @@ normalize "$stage/site"
 # its folders readable by a web server whatever the umask.
 mkdir -p "$out/lib"
 chmod 755 "$out" "$out/lib"
-find "$stage/site" -maxdepth 1 -type f -exec cp -p {} "$out/" +
+find "$stage/site" -maxdepth 1 -type f -exec cp -p -t "$out/" {} +
 cp -p "$lib/"* "$out/lib/"
 echo "dist/site.sh: the site of zirada $version is in $out"
