@@ -139,8 +139,20 @@ const program = (() => {
 		return fit;
 	}
 
+	// How the calculator set to the page's language shows the name field
+	// (8 bytes) of a variable of type. Asked only once the program has
+	// started.
+	function shown(type, field) {
+		const at = place(module_, Uint8Array.from(field));
+		const lang = place(module_, encoder.encode(words.lang));
+		const said = answer(module_, module_._zirada_shown(type, at, lang));
+		module_._free(at);
+		module_._free(lang);
+		return said.shown;
+	}
+
 	// The variables that an intact variable file holds, in order: [{type,
-	// kind, field, shown, ending}]; none of any other file.
+	// kind, rule, field, shown, ending}]; none of any other file.
 	async function entries(bytes) {
 		return (await ask("_zirada_entries", bytes)).entries;
 	}
@@ -180,5 +192,5 @@ const program = (() => {
 		};
 	}
 
-	return {run, rename, inspect, namefit, entries, split, zip};
+	return {run, rename, inspect, namefit, shown, entries, split, zip};
 })();
