@@ -108,7 +108,24 @@ grep -q "zirada $v" "$work/$top/zirada.txt" && ! grep -q $'\b' "$work/$top/zirad
 top="zirada-$v"
 tar tzf "$lib/zirada-$v-src.tar.gz" | grep -v "^$top/" && fail "the source is not in one folder $top/"
 tar xzf "$lib/zirada-$v-src.tar.gz" -C "$work"
+[ "$(cd "$work/$top" && find . ! -type d -printf '%P\n' | sort)" = "$(cat "$work/$top/dist/files")" ] ||
+	fail "the source's dist/files does not list its files"
+grep -qx '[0-9]\+' "$work/$top/dist/timestamp" || fail "the source's dist/timestamp is not a time"
 echo "archives: each unpacks into one folder named for $v and its system"
+
+# Every tarball as unpacked by root: files 644 (755 for a program or a
+# script), folders 755, owned by 0:0, in the order tar --sort=name gives.
+for tarball in "$lib/"*.tar.gz; do
+	tar tvzf "$tarball" | awk '$1 !~ /^(-rw-r--r--|-rwxr-xr-x|drwxr-xr-x)$/ || $2 != "0/0"' |
+		grep . && fail "$(basename "$tarball"): a mode other than 644 or 755, or an owner other than 0"
+	mkdir "$work/order"
+	tar xzf "$tarball" -C "$work/order"
+	diff <(tar tzf "$tarball") \
+		<(tar -C "$work/order" --sort=name -cf - "$(ls "$work/order")" | tar tf -) ||
+		fail "$(basename "$tarball"): not in tar --sort=name's order"
+	rm -rf "$work/order"
+done
+echo "tarballs: modes 644 and 755, owner and group 0, sorted by name"
 
 # The Debian packages: what they hold and what lintian says of them.
 deb=(./ ./usr/ ./usr/bin/ ./usr/bin/zirada ./usr/share/ ./usr/share/doc/
@@ -169,6 +186,18 @@ same zirada
 help="$("$linux64/bin/zirada")" && fail "the help text with status 0"
 [[ "${help%%$'\n'*}" == "zirada v$v "* ]] ||
 	fail "the help text's first line does not give version $v"
+# The host the help text names, in every package's fields.
+host="$(printf '%s\n' "$help" | sed -n 's|/lib/zirada\.zip for dos, and$||p')"
+[ "$(printf '%s\n' "$help" | tail -n 2)" = "$(printf '%s/lib/zirada.zip for dos, and\n%s/lib/zirada.tar.gz for linux' "$host" "$host")" ] ||
+	fail "the help text does not end with the two addresses"
+for arch in amd64 arm64 armhf; do
+	[ "$(dpkg-deb -f "$lib/zirada_$v-1_$arch.deb" Homepage Maintainer)" = \
+		"$(printf 'Homepage: https://%s/\nMaintainer: zirada developers <release@%s>' "$host" "$host")" ] &&
+		grep -qx "Source: https://$host/lib/zirada-$v-src.tar.gz" \
+			"$work/deb-$arch/usr/share/doc/zirada/copyright" ||
+		fail "zirada_$v-1_$arch.deb does not name $host, the help text's host"
+done
+echo "the site's host: $host, in the help text and in every package"
 # Each ARM program from its archive and from its package under qemu-user,
 # and the 32-bit one on every Pi's processor: the Pi 1 and Zero's (ARMv6),
 # the Pi 2's (ARMv7), and the emulator's newest, as on a Pi 3 to 5 (ARMv8).
@@ -196,6 +225,20 @@ cmake -S "$work/zirada-$v" -B "$work/source-build" -DBUILD_TESTING=OFF >/dev/nul
 cmake --build "$work/source-build" -j "$(nproc)" >/dev/null
 "$work/source-build/zirada" "$work/HELLO.8xp" "$work/source.8xp" WORLD >"$work/source.out"
 same source
+
+# The source tarball, unpacked, builds the same site without git: its time
+# from dist/timestamp, its files from dist/files.
+mkdir "$work/nogit"
+printf '#!/bin/sh\necho "git: not for the source tarball" >&2\nexit 1\n' >"$work/nogit/git"
+chmod 755 "$work/nogit/git"
+tar xzf "$lib/zirada-$v-src.tar.gz" -C "$work/nogit"
+(unset SOURCE_DATE_EPOCH && PATH="$work/nogit:$PATH" \
+	"$work/nogit/zirada-$v/dist/site.sh" "$work/resite" "$host" >/dev/null)
+diff -r "$site" "$work/resite" >&2 || fail "the source tarball builds another site"
+diff <(cd "$site" && find . -printf '%M %P\n' | sort) \
+	<(cd "$work/resite" && find . -printf '%M %P\n' | sort) >&2 ||
+	fail "the source tarball's site has other modes"
+echo "the source tarball: builds the same site, byte for byte, without git"
 
 # The amd64 package installed as its users install it, used, and removed.
 if [ "$(id -u)" != 0 ]; then

@@ -1,7 +1,9 @@
 #!/bin/bash
-# Builds the download site of the release that the checkout this script
-# stands in holds, and writes it to OUT:
-#   dist/site.sh OUT
+# Builds the download site of the release that the checkout or the
+# unpacked source tarball this script stands in holds, and writes it to
+# OUT; HOST, if given, is the host the site is published on
+# (zirada.example.org by default):
+#   dist/site.sh OUT [HOST]
 #
 #   index.html                                the browser page
 #   lib/zirada-V-windows-x86_64.zip           Windows x86-64
@@ -17,18 +19,30 @@
 # V is the version, the build's project version. Each archive unpacks into
 # one folder, zirada-V-SYSTEM/. The builds are made in build-dist/ beside
 # the sources. The same commit gives the same bytes, wherever and whenever
-# it is built, under any umask: the only time written is the commit's, and
+# it is built, under any umask, from the checkout or from its source
+# tarball: the only time written is SOURCE_DATE_EPOCH, which is the
+# commit's unless set (the source tarball holds it in dist/timestamp), and
 # the packages hold no owner, no umask and no build folder. It downloads
 # and installs nothing.
 set -euo pipefail
 export LC_ALL=C TZ=UTC
 
-if [ $# -ne 1 ]; then
-	echo "usage: dist/site.sh OUT" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ]; then
+	echo "usage: dist/site.sh OUT [HOST]" >&2
 	exit 2
 fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$1"
+# Without HOST, the build's default: a host given before is forgotten.
+site=(-UZIRADA_SITE)
+[ $# -lt 2 ] || site=("-DZIRADA_SITE=$2")
+# The source tarball, unpacked, lists its files and holds its time; a
+# checkout has git tell them.
+if [ -f "$root/dist/timestamp" ] && [ -f "$root/dist/files" ]; then
+	checkout=""
+else
+	checkout=1
+fi
 
 # Every tool, before anything is written.
 missing=()
@@ -42,7 +56,7 @@ need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
 need arm-linux-gnueabi-g++ g++-arm-linux-gnueabi
 need emcmake emscripten
 need zip zip
-need git git
+[ -z "$checkout" ] || need git git
 need readelf binutils
 need mandoc mandoc
 need dpkg-deb dpkg
@@ -60,10 +74,22 @@ if [ ${#missing[@]} -gt 0 ]; then
 	printf 'dist/site.sh: missing %s\n' "${missing[@]}" >&2
 	exit 1
 fi
-SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)" || {
-	echo "dist/site.sh: $root is not a git checkout" >&2
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+	:
+elif [ -z "$checkout" ]; then
+	SOURCE_DATE_EPOCH="$(cat "$root/dist/timestamp")"
+elif [ "$(git -C "$root" rev-parse --show-toplevel 2>/dev/null)" = "$root" ]; then
+	SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct)"
+else
+	echo "dist/site.sh: $root is neither a git checkout nor an unpacked source tarball (dist/timestamp, dist/files), and SOURCE_DATE_EPOCH is not set" >&2
 	exit 1
-}
+fi
+case "$SOURCE_DATE_EPOCH" in
+'' | *[!0-9]*)
+	echo "dist/site.sh: SOURCE_DATE_EPOCH is not a number of seconds: $SOURCE_DATE_EPOCH" >&2
+	exit 1
+	;;
+esac
 export SOURCE_DATE_EPOCH
 # Debian's emcc finds its JavaScript parser there when node is not Debian's.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -79,7 +105,7 @@ program() {
 	local name="$1"
 	shift
 	cmake -S "$root" -B "$builds/$name" -DCMAKE_BUILD_TYPE=Release \
-		-DBUILD_TESTING=OFF -DZIRADA_REPRODUCIBLE=ON "$@" >/dev/null
+		-DBUILD_TESTING=OFF -DZIRADA_REPRODUCIBLE=ON "${site[@]}" "$@" >/dev/null
 	cmake --build "$builds/$name" -j "$(nproc)" >/dev/null
 	cmake --install "$builds/$name" --prefix "$stage/$name" --strip >/dev/null
 }
@@ -90,12 +116,14 @@ program aarch64 -DZIRADA_STATIC=ON -DZIRADA_LIBC=musl \
 program armhf -DZIRADA_STATIC=ON -DZIRADA_LIBC=musl \
 	--toolchain "$root/cmake/arm-linux-gnueabi.cmake"
 program windows --toolchain "$root/cmake/mingw-w64.cmake"
-emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON >/dev/null
+emcmake cmake -S "$root" -B "$builds/web" -DZIRADA_REPRODUCIBLE=ON "${site[@]}" >/dev/null
 cmake --build "$builds/web" >/dev/null
 page="$builds/web/zirada.html"
 # The version, as the build has it from CMakeLists.txt's project().
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$builds/linux/CMakeCache.txt")"
 [ -n "$version" ] || { echo "dist/site.sh: the build gives no version" >&2; exit 1; }
+# And the host, as the help text names it.
+host="$(sed -n 's/^ZIRADA_SITE:STRING=//p' "$builds/linux/CMakeCache.txt")"
 
 # Each Linux program must start on any kernel of its machine. Stripped as
 # Debian strips its programs: without the compilers' names either.
@@ -160,7 +188,7 @@ copyright() {
 	cat <<-EOF
 		Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 		Upstream-Name: zirada
-		Source: https://zirada.example.org/lib/zirada-$version-src.tar.gz
+		Source: https://$host/lib/zirada-$version-src.tar.gz
 
 		Files: *
 		Copyright: $holder
@@ -175,7 +203,7 @@ changelog() {
 
 		  * zirada $version: see changelog.gz for what it brings.
 
-		 -- zirada developers <release@zirada.example.org>  $(date -R -d "@$SOURCE_DATE_EPOCH")
+		 -- zirada developers <release@$host>  $(date -R -d "@$SOURCE_DATE_EPOCH")
 	EOF
 }
 deb() {
@@ -197,11 +225,11 @@ deb() {
 		Package: zirada
 		Version: $version-1
 		Architecture: $arch
-		Maintainer: zirada developers <release@zirada.example.org>
+		Maintainer: zirada developers <release@$host>
 		Installed-Size: $size
 		Section: utils
 		Priority: optional
-		Homepage: https://zirada.example.org/
+		Homepage: https://$host/
 		Description: change the internal name of TI-83 and TI-83 Plus program files
 		 zirada writes a copy of a TI-83 or TI-83 Plus variable file, such as
 		 a .8xp or .83p program, that carries a new internal name, the 8-byte
@@ -221,9 +249,22 @@ deb linux amd64
 deb aarch64 arm64
 deb armhf armhf
 
-# The source of the release, as the commit holds it.
-git -C "$root" archive --format=tar --prefix="zirada-$version/" HEAD |
-	gzip -9n >"$lib/zirada-$version-src.tar.gz"
+# The source of the release, as the commit holds it, with its list of
+# files and its time, so that it builds the same site again without git.
+src="$stage/source/zirada-$version"
+mkdir -p "$src"
+if [ -n "$checkout" ]; then
+	git -C "$root" archive --format=tar HEAD | tar -C "$src" -xf -
+	(cd "$src" && find . ! -type d -printf '%P\n' | sort) >"$stage/files"
+else
+	tr '\n' '\0' <"$root/dist/files" | (cd "$root" && xargs -0 cp --parents -P -t "$src")
+	cp "$root/dist/files" "$stage/files"
+fi
+grep -vx 'dist/files\|dist/timestamp' "$stage/files" |
+	cat - <(printf '%s\n' dist/files dist/timestamp) | sort >"$src/dist/files"
+echo "$SOURCE_DATE_EPOCH" >"$src/dist/timestamp"
+normalize "$src"
+tarball "$stage/source" "zirada-$version" >"$lib/zirada-$version-src.tar.gz"
 
 # The addresses that the help text names.
 cp "$lib/zirada-$version-windows-x86_64.zip" "$lib/zirada.zip"

@@ -34,9 +34,10 @@ enum Status {
 	QUIET = 2, // standard output is one of the files: nothing printed
 };
 
-// Where the two packages named in the help text can be downloaded. The
-// example.org domain is reserved, so it cannot lead to a stranger's site.
-constexpr char downloadhost[] = "zirada.example.org";
+// Where the two packages named in the help text can be downloaded: the
+// build's ZIRADA_SITE. Its default is in the reserved example.org domain,
+// so that it cannot lead to a stranger's site.
+constexpr char downloadhost[] = ZIRADA_SITE;
 
 Status fail(const char* message);
 Status usage();

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The download site's host is the build's (ZIRADA_SITE).
 const std::string help =
     "zirada v1.0  - changes the internal names of ti-83(+) program files\n"
     "Usage: zirada source destination newname\n"
@@ -56,9 +57,9 @@ const std::string help =
     "-- Duzurirez\n"
     "\n"
     "\n"
-    "The complete package can be located at \n"
-    "zirada.example.org/lib/zirada.zip for dos, and\n"
-    "zirada.example.org/lib/zirada.tar.gz for linux\n";
+    "The complete package can be located at \n" ZIRADA_SITE
+    "/lib/zirada.zip for dos, and\n" ZIRADA_SITE
+    "/lib/zirada.tar.gz for linux\n";
 
 // Disp "HELLO WORLD" in TI-BASIC tokens.
 const std::string hello = "\xde\x2aHELLO\x29WORLD\x2a";

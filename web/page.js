@@ -355,7 +355,7 @@
 		}
 		const gated = picked.filter((row) => row.gate).length;
 		announce(() => say("numbered", {n: picked.length, first: names[0],
-			last: names.at(-1)}) + (gated > 0 ? say("numberedgated", {n: gated}) : ""));
+			last: names[names.length - 1]}) + (gated > 0 ? say("numberedgated", {n: gated}) : ""));
 	}
 
 	function renameall() {
@@ -445,8 +445,7 @@
 				said.push(say(`lose.${kind}`, {n: lose[kind]}));
 		said.push(say("clearask"));
 		$("#clearingsaid").textContent = said.join(" ");
-		clearing.returnValue = "";
-		clearing.showModal();
+		dialogs.open(clearing);
 	}
 
 	// Stops the work under way and empties the list: no row's address is

@@ -298,7 +298,8 @@ const rows = (() => {
 		const {split, parts: made} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		const base = row.file.name.replace(/(?<=.)\.[^.]*$/, "");
+		const dot = row.file.name.lastIndexOf(".");
+		const base = dot > 0 ? row.file.name.slice(0, dot) : row.file.name;
 		return {parts: made.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
 			const source = ending === "" ? row.file.name : base + ending;
@@ -433,11 +434,16 @@ const rows = (() => {
 	// shows, with the file's ending; a group's own file name, since it
 	// holds many names.
 	function downloadname(row) {
-		const {field, typed} = row.result;
 		if (row.found.count > 1)
 			return row.file.name;
-		return downloads.name(typed ?? unshown(program.shown(row.found.type, field)),
-			row.file.name);
+		return downloads.name(shownof(row), row.file.name);
+	}
+
+	// The new name as the calculator shows it, in the page's language now;
+	// one it cannot take, as it was typed.
+	function shownof(row) {
+		const {field, typed} = row.result;
+		return typed ?? unshown(program.shown(row.found.type, field));
 	}
 
 	// What the row's last Rename did, in the page's language now.
@@ -466,15 +472,17 @@ const rows = (() => {
 		}
 		const {gate, damaged, unchanged} = done;
 		const name = downloadname(row);
+		const shown = shownof(row);
 		downloads.rename(row, name);
 		// "Done" only where the calculator will take the file as it is.
 		const lines = [];
 		if (damaged)
-			lines.push(say("anywaydamaged", {name}));
+			lines.push(say("anywaydamaged", {name: shown, file: name}));
 		else if (!gate)
 			lines.push(say("done", {name}));
 		if (gate)
-			lines.push(say("anywayname", {name}));
+			lines.push(say("anywayname", {name: shown, file: name,
+				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
 		const send = $(".send", element);

@@ -3,13 +3,14 @@
 # comparing it with the console program given: in Chromium, all of them
 # (and the main paths again through the engine-neutral driver); in Firefox,
 # the main paths. Exits 77, which CTest shows as skipped, where a tool is
-# missing.
-#   web/test.sh BUILD-DIR path/to/zirada [chromium|firefox]
+# missing. SITE is the download site's host the program was built with.
+#   web/test.sh BUILD-DIR path/to/zirada [chromium|firefox [SITE]]
 set -eu
 web="$(cd "$(dirname "$0")" && pwd)"
 build="$1"
 export ZIRADA="$2"
 engine="${3:-chromium}"
+site="${4:-zirada.example.org}"
 
 skip() {
 	echo "SKIPPED: $*"
@@ -41,8 +42,8 @@ done
 # Debian's emcc finds its JavaScript parser there when node is not Debian's.
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 # Each engine's test builds the same page: one at a time.
-flock "$build.lock" sh -c 'emcmake cmake -S "$1" -B "$2" >/dev/null &&
-	cmake --build "$2"' sh "$web/.." "$build"
+flock "$build.lock" sh -c 'emcmake cmake -S "$1" -B "$2" -DZIRADA_SITE="$3" >/dev/null &&
+	cmake --build "$2"' sh "$web/.." "$build" "$site"
 export ZIRADA_PAGE="$build/zirada.html"
 export ZIRADA_SCREENSHOT="$build/zirada.png"
 export ZIRADA_ENGINE="$engine"

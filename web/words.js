@@ -33,11 +33,14 @@ const words = (() => {
 	let current, plurals, numbers, lists;
 	const listeners = [];
 
+	// Plurals, numbers and lists as the country the catalogue is written
+	// for has them: Portugal's "0 bytes" and "1500", not Brazil's "0 byte"
+	// and "1.500".
 	function set(catalogue) {
 		current = catalogue;
-		plurals = new Intl.PluralRules(catalogue.lang);
-		numbers = new Intl.NumberFormat(catalogue.lang);
-		lists = new Intl.ListFormat(catalogue.lang, {type: "conjunction"});
+		plurals = new Intl.PluralRules(catalogue.locale);
+		numbers = new Intl.NumberFormat(catalogue.locale);
+		lists = new Intl.ListFormat(catalogue.locale, {type: "conjunction"});
 	}
 	set(english);
 
@@ -51,6 +54,7 @@ const words = (() => {
 		if (typeof DecompressionStream !== "function")
 			return new Response(inflate(bytes));
 		return new Response(new Blob([bytes]).stream()
+			// eslint-disable-next-line compat/compat -- checked for above
 			.pipeThrough(new DecompressionStream("deflate")));
 	}
 

@@ -87,6 +87,32 @@ async function download(page, w, name, as) {
 
 const shown = (page) => page.evaluate(() => document.body.innerText);
 
+// A group of a program and a picture, for the Split button.
+function groupfile() {
+	const parts = [programfile(200, "GAME"), variablefile(7, [0x60, 0x00], [0x02, 0x00, 1, 2])];
+	const data = Buffer.concat(parts.map((file) => file.subarray(55, file.length - 2)));
+	const sum = data.reduce((s, b) => s + b, 0);
+	return Buffer.concat([parts[0].subarray(0, 53),
+		Buffer.from([data.length & 0xff, data.length >> 8]), data,
+		Buffer.from([sum & 0xff, sum >> 8 & 0xff])]);
+}
+
+// The visible buttons whose label takes more than one line, or that end
+// past the screen's right edge: [label, lines, right].
+function unfit(page) {
+	return page.evaluate(() => [...document.querySelectorAll("button")]
+		.filter((button) => button.getClientRects().length > 0)
+		.map((button) => {
+			const label = document.createRange();
+			label.selectNodeContents(button);
+			const lines = new Set([...label.getClientRects()]
+				.filter((line) => line.width > 0).map((line) => Math.round(line.bottom)));
+			return [button.textContent.trim(), lines.size,
+				Math.round(button.getBoundingClientRect().right)];
+		})
+		.filter(([, lines, right]) => lines > 1 || right > window.innerWidth));
+}
+
 for (const [lang, w] of Object.entries(WORDS)) {
 	describe(`the page in ${lang}`, () => {
 		test("opens in the browser's language and words the main paths from " +
@@ -153,6 +179,24 @@ for (const [lang, w] of Object.entries(WORDS)) {
 					"English left on the page");
 			}
 		});
+
+		test("every button's label on one line at 320 px", async (t) => {
+			const {page} = await session(t, {locale: lang,
+				viewport: {width: 320, height: 640}});
+			const [hello, broken, picture] = fixtures(t);
+			const [group] = files(t, {"GROUP.8xg": groupfile()});
+			await choose(page, w, [hello, broken, picture, group]);
+			// Rename anyway on two rows, Split on one, Download all for two.
+			await box(page, w, "HELLO.8xp").fill("MY GAME");
+			await renameall(page, w);
+			await page.getByRole("button", {name: fill(w.downloadall.other, {n: 2}),
+				exact: true}).waitFor();
+			assert.deepEqual(await unfit(page), []);
+			await page.getByRole("button", {name: w.shell.clear, exact: true}).click();
+			await page.getByRole("dialog").waitFor();
+			assert.deepEqual(await unfit(page), [], "asked before clearing");
+			await page.getByRole("button", {name: w.shell.keep, exact: true}).click();
+		});
 	});
 }
 
@@ -174,6 +218,45 @@ describe("the page's languages", () => {
 			consolerename(made[0], Buffer.from([0x61, 0x09])).written);
 		assert.deepEqual(await download(page, w, "S.8xs", "Chaine9.8xs"),
 			consolerename(made[1], Buffer.from([0xaa, 0x08])).written);
+	});
+
+	test("French before names that begin with a vowel: nothing to elide",
+		async (t) => {
+			const {page} = await session(t, {locale: "fr-FR"});
+			const w = WORDS.fr;
+			const [ecole] = files(t, {"ÉCOLE.8xp": fs.readFileSync(example)});
+			await choose(page, w, [ecole]);
+			const row = rowof(page, "ÉCOLE.8xp");
+			assert.equal(await row.getByRole("button", {name: "θ"}).getAttribute("aria-label"),
+				"Insérer θ dans le nouveau nom du fichier ÉCOLE.8xp");
+			await box(page, w, "ÉCOLE.8xp").fill("école");
+			assert.equal(await row.locator(".note").textContent(),
+				"La calculatrice n’accepte pas le caractère É dans ÉCOLE. " + w.rules.program);
+			await box(page, w, "ÉCOLE.8xp").fill("1ÉCOLE");
+			assert.match(await row.locator(".note").textContent(),
+				/^La calculatrice n’accepte pas de chiffre en tête\u00a0: 1ÉCOLE commence par 1\./);
+			await box(page, w, "ÉCOLE.8xp").fill("ÉCOLE");
+			await renameall(page, w);
+			await row.getByRole("button", {name: fill(w.anywayfor, {file: "ÉCOLE.8xp"}),
+				exact: true}).click();
+			await row.getByRole("link").waitFor();
+			assert.equal(await row.locator(".outcome").textContent(),
+				"Renommé quand même en ÉCOLE, dans le fichier ÉCOLE.8xp\u00a0: la " +
+				"calculatrice risque de mal afficher ce nom, ou de ne plus pouvoir " +
+				"utiliser ni supprimer le programme.");
+		});
+
+	test("Portuguese as Portugal writes it: 0 bytes, 1500 bytes", async (t) => {
+		const {page} = await session(t, {locale: "pt-PT"});
+		const w = WORDS.pt;
+		const [hello, big] = files(t, {"HELLO.8xp": fs.readFileSync(example),
+			"BIG.8xp": programfile(1498, "BIG")});
+		await choose(page, w, [hello, big]);
+		await box(page, w, "HELLO.8xp").fill("");
+		assert.equal(await rowof(page, "HELLO.8xp").locator(".count").textContent(),
+			"0 bytes");
+		assert.equal(await rowof(page, "BIG.8xp").locator(".size").textContent(),
+			"1500 bytes");
 	});
 
 	test("switching language rewords the list in place and is remembered",

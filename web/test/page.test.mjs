@@ -144,8 +144,9 @@ describe("renaming", () => {
 			assertsame(got, consolerename(example, c.arg));
 			assert.equal(got.filename, c.filename);
 			assert.equal(got.said, c.gated
-				? `Renamed anyway as ${c.filename}: the calculator may show ` +
-					"this name wrongly, or be unable to run or delete it."
+				? `Renamed anyway to ${c.box ?? c.typed}, in the file ${c.filename}: ` +
+					"the calculator may show this name wrongly, or be unable to " +
+					"use or delete the program."
 				: done(c.filename));
 			assert.equal(got.send, c.gated ? null : SEND);
 		});
@@ -525,7 +526,7 @@ describe("knowing each file", () => {
 			await row.getByRole("link").waitFor();
 			const got = await outcome(page, chosen[0]);
 			assertsame(got, consolerename(chosen[0], "FIXED"));
-			assert.equal(got.said, "Renamed anyway as FIXED.8xp. The new checksum " +
+			assert.equal(got.said, "Renamed anyway to FIXED, in the file FIXED.8xp. The new checksum " +
 				"hides damage that was already there: link programs will no longer " +
 				"see that the file is damaged, and the calculator may take it and " +
 				"then fail.");
