@@ -236,8 +236,8 @@ for (const lang of ["en", "fr", "de"]) {
 		const {page} = await session(t, {locale: lang,
 			viewport: {width: 320, height: 640}});
 		const made = [...fixtures(t), ...files(t, {
-			"A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp": fs.readFileSync(example),
-			"SPACE.8xp": fs.readFileSync(example)})];
+			"A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp": programfile(300, "LONG"),
+			"SPACE.8xp": programfile(301, "SPACE")})];
 		await choose(page, w, made);
 		await box(page, w, "SPACE.8xp").fill("MY GAME");
 		await box(page, w, "A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp").fill("ABCDEFGH");
