@@ -1291,11 +1291,17 @@ describe("using the page", () => {
 			"GOOD.8xp": fs.readFileSync(example), "TWIN.8xp": fs.readFileSync(example),
 			"GROUP.8xg": withentries(fs.readFileSync(example),
 				[fs.readFileSync(example), variablefile(0x15, Buffer.from("Data"),
-					[1, 0, 7])].flatMap(entriesof))});
+					[1, 0, 7])].flatMap(entriesof)),
+			"OBJECT.8xg": groupobject(GROUPABLE.slice(0, 4)),
+			"CUT.8xg": groupobject(GROUPABLE.slice(0, 2), 1)});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			await page.getByRole("button", {name: /^Split GROUP/}).click();
-			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			for (const [group, n] of [["GROUP", 2], ["OBJECT", 4]]) {
+				await page.getByRole("button", {name: new RegExp(`^Split ${group}`)})
+					.click();
+				await page.locator(".row").filter({hasText: `From the group ${group}.8xg.`})
+					.nth(n - 1).waitFor();
+			}
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
 			await renameall(page);
