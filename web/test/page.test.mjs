@@ -989,7 +989,8 @@ describe("many files and groups", () => {
 		const typed = pairs.flat();
 		const appvars = files(t, Object.fromEntries(typed.map((_, i) =>
 			[`V${i}.8xv`, variablefile(0x15, Buffer.from("DATA"), [1, 0, i])])));
-		const programs = files(t, {"P1.8xp": hello, "P2.8xp": hello});
+		const programs = files(t, {"P1.8xp": programfile(300, "ONE"),
+			"P2.8xp": programfile(300, "TWO")});
 		const page = await session(t);
 		await choose(page, [...programs, ...appvars], ["CON", "con", ...typed]);
 		await renameall(page);
@@ -1337,11 +1338,12 @@ describe("using the page", () => {
 			"CUT.8xg": groupobject(GROUPABLE.slice(0, 2), 1)});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			for (const [group, n] of [["GROUP", 2], ["OBJECT", 4]]) {
+			for (const group of ["GROUP", "OBJECT"]) {
+				const before = await status(page);
 				await page.getByRole("button", {name: new RegExp(`^Split ${group}`)})
 					.click();
-				await page.locator(".row").filter({hasText: `From the group ${group}.8xg.`})
-					.nth(n - 1).waitFor();
+				await page.waitForFunction((before) => document
+					.querySelector("[role=status]").textContent !== before, before);
 			}
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
