@@ -138,35 +138,53 @@
 		split,
 	};
 
-	// Adds a row for each {file, key} not already in the list, after the
-	// element given or at the end, and says what was added.
-	async function add(files, where = {}) {
+	// Rows for each {file, key, from} not already in the list, after the
+	// element given or at the end.
+	function place(files, where) {
 		const keys = new Set(chosen.map((row) => row.key));
 		const added = [];
-		for (const {file, key} of files) {
+		for (const {file, key, from} of files) {
 			if (keys.has(key))
 				continue;
 			keys.add(key);
-			const row = rows.add(file, key, list, on, where);
+			const row = rows.add(file, key, list, on, from ? {...where, from} : where);
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
 		}
 		const of = new Map([...chosen, ...added].map((row) => [row.element, row]));
 		chosen = Array.from(list.children, (element) => of.get(element));
+		return added;
+	}
+
+	// Adds a row for each {file, key, from} not already in the list, after
+	// the element given or at the end, and the calculator files in each ZIP
+	// archive among them after its row, and says what was added.
+	async function add(files, where = {}) {
+		const added = place(files, where);
 		const before = ++spoken;
 		let done = 0;
 		await Promise.all(added.map((row) => row.loaded.then(() =>
 			spoken === before && progress("reading", ++done, added.length))));
+		const taken = [];
+		for (const row of added.filter(archives.holds)) {
+			const inside = place(await archives.open(row), {after: row.element});
+			await Promise.all(inside.map((one) => one.loaded));
+			taken.push(...inside);
+		}
 		changed();
 		if (spoken !== before)
 			return;
 		const again = files.length - added.length;
+		const opened = added.filter((row) => row.state === "archive");
+		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)
 			announce(() => say("allalready", {n: again}));
 		else
-			announce(() => chosensummary(added) +
-				(again > 0 ? say("already", {n: again}) : ""));
+			announce(() => [
+				...counted.length > 0 ? [chosensummary(counted)] : [],
+				...opened.map(archives.summary),
+			].join(" ") + (again > 0 ? say("already", {n: again}) : ""));
 	}
 
 	// A file chosen again, unchanged, is the same row.
@@ -201,7 +219,7 @@
 			const outcome = await rows.rename(row, false);
 			if (outcome in counts)
 				counts[outcome]++;
-			else
+			else if (outcome in skipped)
 				skipped[outcome]++;
 			await progress("renaming", i + 1, these.length);
 		}
@@ -309,8 +327,10 @@
 	words.onchange(async () => {
 		const these = chosen;
 		for (const row of these)
-			if (chosen === these)
+			if (chosen === these) {
 				await rows.reword(row);
+				archives.show(row);
+			}
 		changed();
 		restate();
 	});

@@ -98,7 +98,8 @@ const rows = (() => {
 		const {element, file, from} = row;
 		$(".size", element).textContent = size(file.size);
 		if (from !== null)
-			$(".from", element).textContent = say("partof", {file: from});
+			$(".from", element).textContent = typeof from === "function"
+				? from() : say("partof", {file: from});
 		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
 		$(".theta", element).setAttribute("aria-label",
 			say("thetafor", {file: file.name}));
@@ -111,10 +112,11 @@ const rows = (() => {
 	}
 
 	// A row for file, known by key, in list after the element given (at
-	// the end if none); from names the group it was split from. Its name
-	// box calls on.edited after each change and on.enter when Enter is
-	// pressed; its Rename anyway button calls on.anyway with what rename
-	// gave, and its Split button on.split.
+	// the end if none); from names the group it was split from, or is a
+	// function that says where it was found, in the page's language. Its
+	// name box calls on.edited after each change and on.enter when Enter
+	// is pressed; its Rename anyway button calls on.anyway with what
+	// rename gave, and its Split button on.split.
 	function add(file, key, list, on, {after = null, from = null} = {}) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
 		const row = {file, key, from, element, input: $(".name", element),
