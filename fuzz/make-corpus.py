@@ -96,7 +96,30 @@ PLUS_GROUP = group(b'**TI83F*', [
     program(b'**TI83F*', 13, b'LIB', bytes(range(256)), 0x15),
     token_file(0x04, b'\xaa\x00'),
 ])
+def grouped(type_, name, data, version=0, archive=0):
+    """A variable as a group object holds it: type, a byte of no use,
+    version, address, archive byte, its name as held, its data."""
+    return bytes([type_, 0, version, 0x53, 0x7f, archive]) + name + data
+
+
+def group_object(variables):
+    """A TI-83 Plus file of one group variable whose data holds variables
+    as the calculator's memory does, after a count of their bytes."""
+    data = struct.pack('<H', len(variables)) + variables
+    return program(b'**TI83F*', 13, b'GROUP', data[2:], 0x17)
+
+
+GROUPED = b''.join([
+    grouped(0x05, b'\x04PROG', b'\x02\x00\xde\x2a'),
+    grouped(0x01, b'\x03\x5d\x00\x00', b'\x01\x00' + bytes(9)),
+    grouped(0x02, b'\x5c\x00\x00', b'\x01\x02' + bytes(18)),
+    grouped(0x0c, b'Z\x00\x00', bytes(18)),
+    grouped(0x0f, b'\x00\x00\x00', b'\x03\x00abc', 0x06),
+    grouped(0x15, b'\x08GIRL_150', b'\x01\x00\x00', 0, 0x80),
+])
 SPLIT = {
+    'group object': group_object(GROUPED),
+    'group object cut': group_object(GROUPED[:-3]),
     'plus group': PLUS_GROUP,
     'ti83 group': group(b'**TI83**', [
         program(b'**TI83**', 11, b'A', b'\x31'),
