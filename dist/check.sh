@@ -54,7 +54,8 @@ files=(SHA256SUMS zirada.zip zirada.tar.gz "zirada-$v-src.tar.gz"
 	"zirada_$v-1_amd64.deb" "zirada_$v-1_arm64.deb" "zirada_$v-1_armhf.deb")
 diff <(ls -A "$lib") <(printf '%s\n' "${files[@]}" | sort) ||
 	fail "lib/ does not hold the files of zirada $v"
-diff <(ls -A "$site") <(printf '%s\n' index.html lib) || fail "the site holds other files"
+app=(index.html manifest.webmanifest sw.js icon-192.png icon-512.png maskable-512.png)
+diff <(ls -A "$site") <(printf '%s\n' "${app[@]}" lib | sort) || fail "the site holds other files"
 grep -q "<footer>" "$site/index.html" &&
 	sed -n '/<footer>/,/<\/footer>/p' "$site/index.html" |
 	grep -q "zirada $v, free software under the MIT licence" ||
@@ -82,6 +83,15 @@ members() {
 	shift
 	diff <(sort) <(printf '%s\n' "$top/" "$@" | sed "2,\$s|^|$top/|" | sort)
 }
+# Each package's zirada.html is the page that the site's app was made of:
+# the site's files are what web/app.mjs makes of it.
+samepage() {
+	rm -rf "$work/app"
+	node "$root/web/app.mjs" "$1" "$work/app"
+	for file in "${app[@]}"; do
+		cmp "$work/app/$file" "$site/$file" || fail "$1: not the page of the site's $file"
+	done
+}
 linux=(bin/ bin/zirada share/ share/man/ share/man/man1/ share/man/man1/zirada.1
 	README.md LICENSE CHANGELOG.md zirada.html)
 for system in "${systems[@]:1}"; do
@@ -89,7 +99,7 @@ for system in "${systems[@]:1}"; do
 	tar tzf "$lib/$top.tar.gz" | members "$top" "${linux[@]}" ||
 		fail "$top.tar.gz: not one folder $top/ with the program and its documents"
 	tar xzf "$lib/$top.tar.gz" -C "$work"
-	cmp "$work/$top/zirada.html" "$site/index.html"
+	samepage "$work/$top/zirada.html"
 	grep -q "^# zirada" "$work/$top/README.md"
 	! grep -q "For contributors\|@PROJECT_VERSION@" "$work/$top/README.md" ||
 		fail "$top: not the README for users"
@@ -101,7 +111,7 @@ top="zirada-$v-windows-x86_64"
 unzip -Z1 "$lib/$top.zip" | members "$top" zirada.exe zirada.html README.txt \
 	LICENSE.txt CHANGELOG.txt zirada.txt || fail "$top.zip: not one folder $top/"
 unzip -q "$lib/$top.zip" -d "$work"
-cmp "$work/$top/zirada.html" "$site/index.html"
+samepage "$work/$top/zirada.html"
 grep -q $'\r$' "$work/$top/README.txt" || fail "$top: README.txt has no CR LF line ends"
 grep -q "zirada $v" "$work/$top/zirada.txt" && ! grep -q $'\b' "$work/$top/zirada.txt" ||
 	fail "$top: zirada.txt is not the manual page of $v as plain text"
