@@ -56,8 +56,11 @@ async function renamedfrom(page, zip, archiver, dir) {
 		const source = path.join(dir, `${archiver}-${i}`);
 		fs.writeFileSync(source, member.bytes);
 		const row = await page.row(path.basename(member.name));
-		assert.equal(await assertdownload(page, row, source, names[i]),
-			names[i] + path.extname(member.name), `${archiver}: ${member.name}`);
+		const saved = await assertdownload(page, row, source, names[i]);
+		// A group's file keeps its own name: its first variable is renamed.
+		assert.equal(saved, member.name.endsWith(".8xg")
+			? path.basename(member.name) : `${names[i]}.8xp`,
+		`${archiver}: ${member.name}`);
 	}
 }
 

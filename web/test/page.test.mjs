@@ -1143,7 +1143,7 @@ describe("ZIP archives", () => {
 			assert.equal(await what(page, zip), "python-deflated.zip is a ZIP " +
 				"archive: 4 calculator files were taken out of it, below, and 2 " +
 				"other files: a readme and a picture.");
-			assert.equal(await status(page), "4 files: 4 programs. " +
+			assert.equal(await status(page), "4 files: a group of 2 variables, 3 programs. " +
 				"python-deflated.zip is a ZIP archive: 4 calculator files were " +
 				"taken out of it, below, and 2 other files: a readme and a picture.");
 			assert.equal(await rowof(page, "LIBCE.8xp").locator(".from")
