@@ -503,13 +503,7 @@ describe("knowing each file", () => {
 	test("files that are not TI-83 family variable files get no rename",
 		async (t) => {
 			const page = await session(t);
-			const dir = tempdir();
-			t.after(() => fs.rmSync(dir, {recursive: true}));
-			// A ZIP of the example, as a teacher might hand them out.
-			const zipped = path.join(dir, "HELLO.zip");
-			assert.equal(spawnSync("python3", ["-c", "import sys, zipfile\n" +
-				"with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], " +
-				"'HELLO.8xp')", zipped, example]).status, 0);
+			// (A ZIP archive is opened: see "ZIP archives".)
 			const said = {
 				"APP.8xk": "APP.8xk is a flash application: this page renames " +
 					"programs and other variables only.",
@@ -526,8 +520,6 @@ describe("knowing each file", () => {
 					"files of the TI-83 and TI-84 only.",
 				"MATH.v2p": "MATH.v2p is a file for a Voyage 200: this page " +
 					"renames files of the TI-83 and TI-84 only.",
-				"HELLO.zip": "HELLO.zip is a ZIP archive. Open it, then choose " +
-					"the files inside.",
 			};
 			const chosen = [...files(t, {"APP.8xk": flash, "PICTURE.8xp": png,
 				"PHOTO.8xp": Buffer.from("\xff\xd8\xff\xe0\x00\x10JFIF", "latin1"),
@@ -536,10 +528,10 @@ describe("knowing each file", () => {
 				"EMPTY.8xp": Buffer.alloc(0),
 				"NOISE.8xp": Buffer.from([0, 1, 2, 3, 255, 254]),
 				"OLD.86p": ti86, "MATH.v2p": Buffer.concat([Buffer.from("**V200**"),
-					Buffer.alloc(80)])}), zipped];
+					Buffer.alloc(80)])})];
 			await choose(page, chosen);
-			assert.equal(await status(page), "10 files: 3 cannot be renamed " +
-				"here, 7 are not calculator files.");
+			assert.equal(await status(page), "9 files: 3 cannot be renamed " +
+				"here, 6 are not calculator files.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.locator(".what").textContent(),
@@ -547,7 +539,7 @@ describe("knowing each file", () => {
 				assert.equal(await row.getByRole("textbox").count(), 0);
 			}
 			await renameall(page);
-			assert.equal(await status(page), "Renamed 0 of 0. 7 are not " +
+			assert.equal(await status(page), "Renamed 0 of 0. 6 are not " +
 				"calculator files. 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
@@ -1430,7 +1422,8 @@ describe("using the page", () => {
 					[1, 0, 7])].flatMap(entriesof))});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			await page.getByRole("button", {name: /^Split GROUP/}).click();
+			await page.getByRole("button", {name: /^Split into separate files: GROUP/})
+				.click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
