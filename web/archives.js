@@ -51,19 +51,25 @@ const archives = (() => {
 		const found = opened.get(row);
 		if (!found)
 			return;
+		const kind = $(".kind", row.element);
 		const what = $(".what", row.element);
 		const file = row.file.name;
 		if (found.reason !== undefined || found.opened !== "done") {
 			row.state = "unreadable";
+			kind.textContent = say("archive.shortfailed");
 			what.textContent = found.reason !== undefined
 				? say("unreadable", {file, reason: found.reason})
 				: say(`archive.opened.${found.opened}`, {file});
-			what.classList.add("failed");
+			for (const said of [kind, what])
+				said.classList.add("failed");
 			return;
 		}
 		row.state = "archive";
-		what.classList.toggle("failed", found.faults.length > 0);
+		kind.textContent = found.files === 0 ? say("archive.shortnone")
+			: say("archive.short", {n: found.files});
 		what.textContent = said(file, found);
+		for (const said of [kind, what])
+			said.classList.toggle("failed", found.faults.length > 0);
 		const list = $(".entries", row.element);
 		list.replaceChildren(...found.faults.map((member) => {
 			const item = document.createElement("li");

@@ -43,8 +43,9 @@ async function renamedfrom(page, zip, archiver, dir) {
 	for (const [i, member] of members.entries()) {
 		const row = await page.row(path.basename(member.name));
 		await page.page.waitForSelector(`${row} .what:not(:empty)`);
-		assert.equal(await page.shown(row, ".from"), 1,
-			`${archiver}: ${member.name} does not say where it was`);
+		assert.ok(await page.page.$eval(`${row} .from`, (e) =>
+			!e.hidden && e.textContent !== ""),
+		`${archiver}: ${member.name} does not say where it was`);
 		await page.type(`${row} .name`, names[i]);
 	}
 	// The archive's row and the four files, nothing else.

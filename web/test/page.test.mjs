@@ -1243,10 +1243,19 @@ describe("ZIP archives", () => {
 				"taken out of it, below, and 2 other files: a readme and a picture.");
 			assert.equal(await rowof(page, "LIBCE.8xp").locator(".from")
 				.textContent(), "From python-deflated.zip, in GAME/CE/LIB/.");
+			assert.equal(await rowof(page, zip).locator(".kind").textContent(),
+				"ZIP archive: 4 calculator files below");
 			// The files follow their archive, in its order.
 			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
 				["python-deflated.zip", "PACK.8xg", "GAME84.8xp", "GAMECE.8xp",
 					"LIBCE.8xp"]);
+			// A group taken out is split as one chosen alone.
+			await (await opened(page, "PACK.8xg")).getByRole("button",
+				{name: /^Split into separate files: PACK/}).click();
+			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
+				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
+					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
@@ -1304,6 +1313,8 @@ describe("ZIP archives", () => {
 			assert.deepEqual(await listed(page, damaged), ["A.8xp: damaged: its " +
 				"bytes do not match the check the archive keeps of them (CRC-32). " +
 				"Download the archive again."]);
+			assert.equal(await rowof(page, "cut.zip").locator(".kind").textContent(),
+				"ZIP archive that cannot be opened");
 			assert.equal(await what(page, "cut.zip"), "cut.zip is not a whole ZIP " +
 				"archive: its end is missing, so it was probably cut short while it " +
 				"downloaded. Download it again.");
