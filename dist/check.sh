@@ -57,7 +57,8 @@ files=(SHA256SUMS zirada.zip zirada.tar.gz "zirada-$v-src.tar.gz"
 	"zirada_$v-1_amd64.deb" "zirada_$v-1_arm64.deb" "zirada_$v-1_armhf.deb")
 diff <(ls -A "$lib") <(printf '%s\n' "${files[@]}" | sort) ||
 	fail "lib/ does not hold the files of zirada $v"
-diff <(ls -A "$site") <(printf '%s\n' index.html lib) || fail "the site holds other files"
+app=(index.html manifest.webmanifest sw.js icon-192.png icon-512.png maskable-512.png)
+diff <(ls -A "$site") <(printf '%s\n' "${app[@]}" lib | sort) || fail "the site holds other files"
 grep -q "<footer>" "$site/index.html" &&
 	sed -n '/<footer>/,/<\/footer>/p' "$site/index.html" |
 	grep -q "zirada $v, free software under the MIT licence" ||
@@ -85,6 +86,15 @@ members() {
 	shift
 	diff <(sort) <(printf '%s\n' "$top/" "$@" | sed "2,\$s|^|$top/|" | sort)
 }
+# Each package's zirada.html is the page that the site's app was made of:
+# the site's files are what web/app.mjs makes of it.
+samepage() {
+	rm -rf "$work/app"
+	node "$root/web/app.mjs" "$1" "$work/app"
+	for file in "${app[@]}"; do
+		cmp "$work/app/$file" "$site/$file" || fail "$1: not the page of the site's $file"
+	done
+}
 linux=(bin/ bin/zirada share/ share/man/ share/man/man1/ share/man/man1/zirada.1
 	README.md LICENSE CHANGELOG.md zirada.html THIRD-PARTY-NOTICES)
 # Debian's name of a machine.
@@ -100,7 +110,7 @@ for system in "${systems[@]:1}"; do
 	tar tzf "$lib/$top.tar.gz" | members "$top" "${linux[@]}" ||
 		fail "$top.tar.gz: not one folder $top/ with the program and its documents"
 	tar xzf "$lib/$top.tar.gz" -C "$work"
-	cmp "$work/$top/zirada.html" "$site/index.html"
+	samepage "$work/$top/zirada.html"
 	grep -q "^# zirada" "$work/$top/README.md"
 	# The README for this system, its steps first.
 	[ "$(grep -m1 '^## ' "$work/$top/README.md")" = "## Getting started on Linux" ] &&
@@ -117,7 +127,7 @@ top="zirada-$v-windows-x86_64"
 unzip -Z1 "$lib/$top.zip" | members "$top" zirada.exe zirada.html README.txt \
 	LICENSE.txt CHANGELOG.txt zirada.txt THIRD-PARTY-NOTICES.txt || fail "$top.zip: not one folder $top/"
 unzip -q "$lib/$top.zip" -d "$work"
-cmp "$work/$top/zirada.html" "$site/index.html"
+samepage "$work/$top/zirada.html"
 # Texts that every Notepad reads: ASCII, or UTF-8 after a byte-order mark;
 # lines that end in CR LF.
 for text in "$work/$top/"*.txt; do
@@ -189,7 +199,7 @@ for arch in amd64 arm64 armhf; do
 		cmp - "$work/zirada-$v-linux-x86_64/CHANGELOG.md"
 	grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
 		"$work/deb-$arch/usr/share/doc/zirada/copyright"
-	cmp "$work/deb-$arch/usr/share/zirada/zirada.html" "$site/index.html"
+	samepage "$work/deb-$arch/usr/share/zirada/zirada.html"
 done
 # The menu entry that opens the page.
 if command -v desktop-file-validate >/dev/null; then
@@ -373,7 +383,7 @@ else
 		sed -n 's|^\.I \(/.*\.html\)$|\1|p')"
 	[ "$shown" = /usr/share/zirada/zirada.html ] ||
 		fail "the manual page's FILES section does not name the page: $shown"
-	cmp "$shown" "$site/index.html" || fail "$shown is not the page"
+	samepage "$shown"
 	if command -v desktop-file-validate >/dev/null; then
 		desktop-file-validate /usr/share/applications/zirada.desktop ||
 			fail "the installed zirada.desktop is not valid"

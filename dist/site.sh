@@ -5,7 +5,8 @@
 # (zirada.example.org by default):
 #   dist/site.sh OUT [HOST]
 #
-#   index.html                                the browser page
+#   index.html                                the browser page, as an app
+#   manifest.webmanifest, sw.js, *.png        its manifest, worker and icons
 #   lib/zirada-V-windows-x86_64.zip           Windows x86-64
 #   lib/zirada-V-linux-x86_64.tar.gz          Linux x86-64
 #   lib/zirada-V-linux-aarch64.tar.gz         64-bit ARM Linux
@@ -60,6 +61,8 @@ need zip zip
 need readelf binutils
 need mandoc mandoc
 need dpkg-deb dpkg
+need node nodejs
+need rsvg-convert librsvg2-bin
 [ -f "/usr/lib/$(gcc -dumpmachine 2>/dev/null)/libc.a" ] ||
 	missing+=("a static C library (Debian package libc6-dev)")
 # The Linux programs are linked with musl, whose start-up is a fraction of
@@ -392,7 +395,7 @@ tarball "$stage/source" "zirada-$version" >"$lib/zirada-$version-src.tar.gz"
 cp "$lib/zirada-$version-windows-x86_64.zip" "$lib/zirada.zip"
 cp "$lib/zirada-$version-linux-x86_64.tar.gz" "$lib/zirada.tar.gz"
 
-cp "$page" "$stage/site/index.html"
+node "$root/web/app.mjs" "$page" "$stage/site"
 (cd "$lib" && sha256sum -- * >SHA256SUMS)
 normalize "$stage/site"
 
@@ -400,6 +403,6 @@ normalize "$stage/site"
 # its folders readable by a web server whatever the umask.
 mkdir -p "$out/lib"
 chmod 755 "$out" "$out/lib"
-cp -p "$stage/site/index.html" "$out/"
+find "$stage/site" -maxdepth 1 -type f -exec cp -p -t "$out/" {} +
 cp -p "$lib/"* "$out/lib/"
 echo "dist/site.sh: the site of zirada $version is in $out"

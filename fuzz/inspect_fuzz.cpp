@@ -61,6 +61,7 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	    "the character at fault is not in the name");
 	check((naming.fit == Fit::none) == (type == backuptype),
 	    "no name but in a backup");
+	check(naming.held <= 8, "more bytes held than the field has");
 	// A name of the type's own spelling is shown as it gives it, in
 	// English and in a language that spells some names its own way.
 	if (naming.fit == Fit::exact)

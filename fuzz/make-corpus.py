@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the fuzzers' seed corpus: make-corpus.py DIR makes
-DIR/copywithname, DIR/strieql, DIR/inspect and DIR/split."""
+DIR/copywithname, DIR/strieql, DIR/inspect, DIR/split and DIR/unzip."""
 
+import io
 import os
 import struct
 import sys
+import zipfile
 
 
 def program(signature, header_len, name, data, type_=0x05):
@@ -94,7 +96,30 @@ PLUS_GROUP = group(b'**TI83F*', [
     program(b'**TI83F*', 13, b'LIB', bytes(range(256)), 0x15),
     token_file(0x04, b'\xaa\x00'),
 ])
+def grouped(type_, name, data, version=0, archive=0):
+    """A variable as a group object holds it: type, a byte of no use,
+    version, address, archive byte, its name as held, its data."""
+    return bytes([type_, 0, version, 0x53, 0x7f, archive]) + name + data
+
+
+def group_object(variables):
+    """A TI-83 Plus file of one group variable whose data holds variables
+    as the calculator's memory does, after a count of their bytes."""
+    data = struct.pack('<H', len(variables)) + variables
+    return program(b'**TI83F*', 13, b'GROUP', data[2:], 0x17)
+
+
+GROUPED = b''.join([
+    grouped(0x05, b'\x04PROG', b'\x02\x00\xde\x2a'),
+    grouped(0x01, b'\x03\x5d\x00\x00', b'\x01\x00' + bytes(9)),
+    grouped(0x02, b'\x5c\x00\x00', b'\x01\x02' + bytes(18)),
+    grouped(0x0c, b'Z\x00\x00', bytes(18)),
+    grouped(0x0f, b'\x00\x00\x00', b'\x03\x00abc', 0x06),
+    grouped(0x15, b'\x08GIRL_150', b'\x01\x00\x00', 0, 0x80),
+])
 SPLIT = {
+    'group object': group_object(GROUPED),
+    'group object cut': group_object(GROUPED[:-3]),
     'plus group': PLUS_GROUP,
     'ti83 group': group(b'**TI83**', [
         program(b'**TI83**', 11, b'A', b'\x31'),
@@ -109,6 +134,42 @@ SPLIT = {
     'cut': PLUS_GROUP[:-20],
 }
 
+def archive(members, method=zipfile.ZIP_DEFLATED, zip64=False):
+    """A ZIP of (name, bytes), as Python's zipfile writes it; ZIP64's
+    records and extra fields throughout if zip64."""
+    out = io.BytesIO()
+    limits = zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT
+    if zip64:
+        zipfile.ZIP64_LIMIT = zipfile.ZIP_FILECOUNT_LIMIT = 0
+    try:
+        with zipfile.ZipFile(out, 'w', method) as z:
+            for name, data in members:
+                z.writestr(name, data)
+    finally:
+        zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = limits
+    return out.getvalue()
+
+
+# Archives to take calculator files out of: a game in folders, stored and
+# deflated, ZIP64, a ZIP inside, a member flagged as encrypted.
+GAME = [
+    ('GAME/CE/GAME.8xp', program(b'**TI83F*', 13, b'GAME', b'\xde\x2a' * 300)),
+    ('GAME/LIB.8xv', program(b'**TI83F*', 13, b'LIB', bytes(range(256)), 0x15)),
+    ('GAME/README.txt', b'Press 2nd to jump.\n' * 20),
+    ('GAME/shot.png', b'\x89PNG\r\n\x1a\n' + bytes(300)),
+]
+GAME_ZIP = archive(GAME)
+LOCKED = bytearray(archive(GAME[:1], zipfile.ZIP_STORED))
+LOCKED[6] |= 1
+UNZIP = {
+    'deflated': GAME_ZIP,
+    'stored': archive(GAME, zipfile.ZIP_STORED),
+    'zip64': archive(GAME, zip64=True),
+    'nested': archive([('inner.zip', GAME_ZIP), GAME[0]]),
+    'encrypted': bytes(LOCKED),
+    'empty': archive([]),
+}
+
 STRIEQL = {
     'case': b'a.bin\0A.BIN',
     'prefix': b'abc\0ab',
@@ -119,7 +180,8 @@ STRIEQL = {
 
 if __name__ == '__main__':
     for folder, seeds in (('copywithname', COPYWITHNAME), ('strieql', STRIEQL),
-                          ('inspect', INSPECT), ('split', SPLIT)):
+                          ('inspect', INSPECT), ('split', SPLIT),
+                          ('unzip', UNZIP)):
         path = os.path.join(sys.argv[1], folder)
         os.makedirs(path, exist_ok=True)
         for name, seed in seeds.items():

@@ -133,7 +133,8 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to,
 		if (again + 2 > to || le16(bytes + again) != length ||
 		    to - (again + 2) < length)
 			return false;
-		Entry entry{at, again + 2 + length - at, bytes[at + 4], {}};
+		Entry entry{
+		    at, again + 2 + length - at, again + 2, bytes[at + 4], {}};
 		std::memcpy(entry.name, bytes + at + 5, namelen);
 		found->push_back(entry);
 		at += entry.size;
@@ -414,11 +415,14 @@ utf8length(unsigned char c, std::size_t left)
 	return std::min(n, left);
 }
 
-void
+// Puts bytes in the field, as far as it holds them: how many it put.
+std::size_t
 fill(unsigned char field[8], const std::string& bytes)
 {
+	std::size_t n = std::min(bytes.size(), namelen);
 	std::memset(field, 0, namelen);
-	std::memcpy(field, bytes.data(), std::min(bytes.size(), namelen));
+	std::memcpy(field, bytes.data(), n);
+	return n;
 }
 
 bool
@@ -441,8 +445,12 @@ sameletters(const std::string& a, const char* b)
 // after the first.
 enum class Letters {
 	capitals,  // a program's: nothing more
-	lowercase, // an application variable's and a group's: a to z too
-	printable, // a type of no other rule: any ASCII character that shows
+	lowercase, // a group's: a to z too
+	// An application variable's, and a type's of no other rule: any
+	// ASCII character that shows, a digit first too. The program that
+	// makes an application variable names it, and finds it by that name:
+	// "GIRL_150", "00".
+	printable,
 };
 
 Letters
@@ -452,7 +460,6 @@ lettersof(int type)
 	case 0x05:
 	case 0x06:
 		return Letters::capitals;
-	case 0x15:
 	case 0x17:
 		return Letters::lowercase;
 	default:
@@ -483,12 +490,54 @@ judged(const std::string& name, std::size_t from, Letters letters)
 			Flaw flaw = c == ' ' ? Flaw::space
 			    : isdigit(c)     ? Flaw::digit
 			                     : Flaw::character;
-			return {Fit::wrong, flaw, from + i, n};
+			return {Fit::wrong, flaw, from + i, n, 0};
 		}
 		kept += istheta(name, i) ? 1 : n;
 		i += n;
 	}
-	return {Fit::exact, Flaw::none, 0, 0};
+	return {Fit::exact, Flaw::none, 0, 0, 0};
+}
+
+// Whether the UTF-8 character at i in name is one a name of type can show:
+// a letter, a digit, θ, a subscript (L₁, X₁ᴛ), a list's ʟ, or any other
+// character of the type's names in language ("[" of "[A]").
+bool
+spellable(int type, const std::string& name, std::size_t i, std::size_t n,
+    const std::string& language)
+{
+	unsigned char c = name[i];
+	if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isdigit(c) ||
+	    istheta(name, i) || name.compare(i, 3, "\xe1\xb4\x9b") == 0 ||
+	    (name.compare(i, 2, "\xe2\x82") == 0 && n == 3 &&
+	        static_cast<unsigned char>(name[i + 2]) >= 0x80 &&
+	        static_cast<unsigned char>(name[i + 2]) <= 0x89) ||
+	    (islist(type) && name.compare(i, 2, "\xca\x9f") == 0))
+		return true;
+	const std::string character = name.substr(i, n);
+	for (const Tokens* t : tokensof(type, language))
+		for (const char* spelled : t->names)
+			if (spelled != nullptr &&
+			    std::strstr(spelled, character.c_str()) != nullptr)
+				return true;
+	return false;
+}
+
+// A name that is none of the names of type: the space or the first
+// character in it that no such name can show, if any, so that the page
+// can say which; else the rule alone.
+Naming
+unnamed(int type, const std::string& name, std::size_t from,
+    const std::string& language)
+{
+	for (std::size_t i = 0; i < name.size();) {
+		std::size_t n = utf8length(name[i], name.size() - i);
+		if (name[i] == ' ')
+			return {Fit::wrong, Flaw::space, from + i, 1, 0};
+		if (!spellable(type, name, i, n, language))
+			return {Fit::wrong, Flaw::character, from + i, n, 0};
+		i += n;
+	}
+	return {Fit::wrong, Flaw::rule, 0, 0, 0};
 }
 
 // The signature that bytes begin with, if any.
@@ -533,9 +582,12 @@ inspect(const unsigned char* bytes, std::size_t n)
 	bool whole = backup ? walkbackup(bytes, dataat, end)
 	                    : walk(bytes, dataat, end, &walked);
 	found.count = backup ? 1 : static_cast<int>(walked.size());
-	if (n < nameat + namelen)
+	bool length = le16(bytes + datalenat) == n - dataat - sumlen;
+	if (whole && length && found.count == 0)
+		found.damage = Damage::novariables;
+	else if (n < nameat + namelen + sumlen)
 		found.damage = Damage::tooshort;
-	else if (le16(bytes + datalenat) != n - dataat - sumlen)
+	else if (!length)
 		found.damage = Damage::length;
 	else if (!whole)
 		found.damage = Damage::entries;
@@ -556,39 +608,94 @@ entries(const unsigned char* bytes, std::size_t n)
 	return found;
 }
 
+namespace {
+
+// The ending that link software gives a file of one variable of each
+// type, after its family's ".8x" or ".83" (two letters in place of its
+// last: ".8ca"): one table for every file the page names. Types that only the
+// TI-83 Plus family has (application variables, groups, the CE's numbers and
+// images) have none elsewhere.
+struct Ending {
+	int type;
+	const char* letters;
+	bool plusonly;
+};
+
+const Ending endings[] = {
+    {0x00, "n", false},
+    {0x01, "l", false},
+    {0x02, "m", false},
+    {0x03, "y", false},
+    {0x04, "s", false},
+    {0x05, "p", false},
+    {0x06, "p", false},
+    {0x07, "i", false},
+    {0x08, "d", false},
+    {0x0B, "y", true},
+    {0x0C, "c", false},
+    {0x0D, "l", false},
+    {0x0F, "w", false},
+    {0x10, "z", false},
+    {0x11, "t", false},
+    {backuptype, "b", false}, // where it is a backup
+    {0x15, "v", true},
+    {0x17, "g", true},
+    {0x18, "n", true},
+    {0x19, "n", true},
+    {0x1A, "ca", true},
+    {0x1B, "c", true},
+    {0x1C, "n", true},
+    {0x1D, "c", true},
+    {0x1E, "c", true},
+    {0x1F, "c", true},
+    {0x20, "n", true},
+    {0x21, "n", true},
+};
+
+// A picture of the TI-84 Plus C and CE, in colour, holds far more than a
+// black-and-white one's 756 bytes (after its length), and is their own
+// kind of file.
+constexpr std::size_t monochrome = 2 + 756;
+
+} // namespace
+
 std::string
-extension(const unsigned char* bytes, std::size_t n, int type)
+extension(const unsigned char* bytes, std::size_t n, int type, std::size_t size)
 {
-	// The letter of each type; application variables and groups are the
-	// TI-83 Plus family's own.
-	static const struct {
-		int type;
-		char letter;
-		bool plusonly;
-	} letters[] = {
-	    {0x02, 'm', false},
-	    {0x03, 'y', false},
-	    {0x04, 's', false},
-	    {0x05, 'p', false},
-	    {0x06, 'p', false},
-	    {0x07, 'i', false},
-	    {0x08, 'd', false},
-	    {0x0C, 'c', false},
-	    {0x0F, 'w', false},
-	    {0x10, 'z', false},
-	    {0x11, 't', false},
-	    {0x15, 'v', true},
-	    {0x17, 'g', true},
-	};
 	const Signature* s = signatureof(bytes, n);
 	if (s == nullptr || s->family != Family::variable)
 		return "";
 	bool plus = std::strcmp(s->bytes, "**TI83F*") == 0;
-	char letter = isnumber(type) ? 'n' : islist(type) ? 'l' : '\0';
-	for (const auto& l : letters)
-		if (l.type == type)
-			letter = !l.plusonly || plus ? l.letter : '\0';
-	return letter == '\0' ? "" : s->ending + std::string(1, letter);
+	if (type == backuptype && !s->backups)
+		return "";
+	auto with = [&](const char* letters) {
+		std::string family = s->ending;
+		return family.substr(
+		           0, family.size() + 1 - std::strlen(letters)) +
+		    letters;
+	};
+	if (type == 0x07 && plus && size > monochrome)
+		return with("ci");
+	for (const Ending& e : endings)
+		if (e.type == type)
+			return !e.plusonly || plus ? with(e.letters) : "";
+	return "";
+}
+
+std::string
+ending(const unsigned char* bytes, std::size_t n)
+{
+	Inspection file = inspect(bytes, n);
+	if (file.family != Family::variable)
+		return "";
+	if (file.count > 1)
+		return signatureof(bytes, n)->ending + std::string("g");
+	std::vector<Entry> walked;
+	if (n >= dataat + sumlen)
+		walk(bytes, dataat, n - sumlen, &walked);
+	std::size_t size =
+	    walked.empty() ? 0 : walked[0].at + walked[0].size - walked[0].data;
+	return extension(bytes, n, file.type, size);
 }
 
 const char*
@@ -694,15 +801,19 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 	// Nor do those that cutting to 8 bytes leaves at the end.
 	if (bytes.size() > namelen)
 		bytes.erase(bytes.find_last_not_of(' ', namelen - 1) + 1);
-	fill(field, bytes);
+	std::size_t held = fill(field, bytes);
+	// Each answer says how much of the field the name fills.
+	auto filled = [&held](Naming naming) {
+		naming.held = held;
+		return naming;
+	};
 	if (type == backuptype)
-		return {Fit::none, Flaw::none, 0, 0};
+		return filled({Fit::none, Flaw::none, 0, 0, 0});
 	if (fixedname(type) != nullptr)
-		return {Fit::fixed, Flaw::none, 0, 0};
+		return filled({Fit::fixed, Flaw::none, 0, 0, 0});
 	if (bytes.empty())
-		return {Fit::wrong, Flaw::empty, 0, 0};
-	const Naming exact{Fit::exact, Flaw::none, 0, 0};
-	const Naming unnamed{Fit::wrong, Flaw::rule, 0, 0};
+		return filled({Fit::wrong, Flaw::empty, 0, 0, 0});
+	const Naming exact{Fit::exact, Flaw::none, 0, 0, 0};
 	std::string plain = withoutsubscripts(name);
 	for (const Tokens* t : tokensof(type, language))
 		for (std::size_t i = 0;
@@ -710,10 +821,10 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 		     t->names[i] != nullptr;
 		     i++)
 			if (sameletters(plain, t->names[i])) {
-				fill(field,
+				held = fill(field,
 				    {static_cast<char>(t->first),
 				        static_cast<char>(t->from + i)});
-				return exact;
+				return filled(exact);
 			}
 	auto letters = reinterpret_cast<const unsigned char*>(bytes.data());
 	if (islist(type)) {
@@ -723,22 +834,22 @@ namefield(int type, const std::string& typed, unsigned char field[8],
 		    : bytes;
 		auto p = reinterpret_cast<const unsigned char*>(named.data());
 		if (!calculatorname(p, named.size(), 5))
-			return unnamed;
-		fill(field, "\x5d" + named);
-		return exact;
+			return filled(unnamed(type, name, from, language));
+		held = fill(field, "\x5d" + named);
+		return filled(exact);
 	}
 	if (isnumber(type)) {
 		unsigned char c = bytes.size() == 1 ? letters[0] : 0;
 		if (c >= 'a' && c <= 'z')
 			c = static_cast<unsigned char>(c - 'a' + 'A');
 		if (!isletter(c))
-			return unnamed;
-		fill(field, std::string(1, static_cast<char>(c)));
-		return exact;
+			return filled(unnamed(type, name, from, language));
+		held = fill(field, std::string(1, static_cast<char>(c)));
+		return filled(exact);
 	}
 	if (hastokens(type))
-		return unnamed;
+		return filled(unnamed(type, name, from, language));
 	// A longer name is cut to the 8 bytes the field holds; what they
 	// spell is the name.
-	return judged(name, from, lettersof(type));
+	return filled(judged(name, from, lettersof(type)));
 }

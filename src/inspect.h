@@ -20,10 +20,12 @@ enum class Family {
 
 enum class Damage {
 	none,
-	tooshort, // shorter than a header, one entry and a checksum
-	length,   // the data length at 53 is not the file's size less 57
-	entries,  // the entries do not fill the data section exactly
-	checksum, // the stored checksum is not the sum of the data section
+	tooshort,    // shorter than a header, an entry's start, its name field
+	             // and a checksum: too short to rename
+	novariables, // a whole data section that holds no variable at all
+	length,      // the data length at 53 is not the file's size less 57
+	entries,     // the entries do not fill the data section exactly
+	checksum,    // the stored checksum is not the sum of the data section
 };
 
 // Everything here answers in codes, never in sentences: the page words
@@ -49,10 +51,12 @@ Inspection inspect(const unsigned char* bytes, std::size_t n);
 constexpr int backuptype = 0x13;
 
 // One variable's entry in the data section: where it lies in the file, from
-// its header's length to the end of its data, and its type and name field.
+// its header's length to the end of its data, where its data starts (after
+// the data's length, given a second time), and its type and name field.
 struct Entry {
 	std::size_t at;
 	std::size_t size;
+	std::size_t data;
 	int type;
 	unsigned char name[8];
 };
@@ -62,10 +66,17 @@ struct Entry {
 std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
 
 // The ending that link software gives the name of a file of one variable
-// of type, in the family of the file that bytes begin: ".8xv" for an
-// application variable of a TI-83 Plus file, ".83p" for a program of a
-// TI-83 one; empty where the type has none there.
-std::string extension(const unsigned char* bytes, std::size_t n, int type);
+// of type whose data (as that file holds it, its length first for most
+// types) is size bytes, in the family of the file that bytes begin: ".8xv"
+// for an application variable of a TI-83 Plus file, ".83p" for a program
+// of a TI-83 one, ".8ci" for a colour picture; empty where the type has
+// none there.
+std::string extension(
+    const unsigned char* bytes, std::size_t n, int type, std::size_t size);
+
+// The ending that link software gives the n bytes at bytes: that of its
+// one variable, or a group's (".8xg") for a file of many.
+std::string ending(const unsigned char* bytes, std::size_t n);
 
 // What a variable of type is, as a code ("program", "picture", "image",
 // "backup", "variable" for a type of no other), and which names it takes,
@@ -109,6 +120,9 @@ struct Naming {
 	// Where in the typed UTF-8 the character that makes it wrong starts,
 	// and its length in bytes; 0 and 0 for a flaw of no one character.
 	std::size_t at, length;
+	// How many bytes of the field the name fills: a token's two ("Pic3"
+	// 60 02, "L₁" 5D 00), a named list's 5D and letters.
+	std::size_t held;
 };
 
 // Fills field with the 8 bytes for name, typed in UTF-8 the calculator's

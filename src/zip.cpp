@@ -173,11 +173,11 @@ cleaned(const std::string& name)
 } // namespace
 
 std::uint32_t
-crc32(const unsigned char* bytes, std::size_t n)
+crc32(const unsigned char* bytes, std::size_t n, std::uint32_t crc)
 {
 	static constexpr Crctables tables = crctables();
 	const auto& t = tables.t;
-	std::uint32_t c = 0xFFFFFFFF;
+	std::uint32_t c = crc ^ 0xFFFFFFFF;
 	for (; n >= 8; bytes += 8, n -= 8) {
 		std::uint32_t low = c ^
 		    (bytes[0] | bytes[1] << 8 | bytes[2] << 16 |

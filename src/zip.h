@@ -28,7 +28,9 @@ enum class Zipped {
 	badname,  // empty, ".", "..", not UTF-8, or over 65535 bytes
 };
 
-std::uint32_t crc32(const unsigned char* bytes, std::size_t n);
+// The CRC-32 of n bytes; of the bytes before them too, if crc is theirs.
+std::uint32_t crc32(
+    const unsigned char* bytes, std::size_t n, std::uint32_t crc = 0);
 
 // Names that no unpacker takes for one another. Windows and macOS unpack
 // into folders that ignore letter case, so GAME.8xp and game.8xp are one

@@ -145,43 +145,126 @@ TEST(Inspect, Families)
 	}
 }
 
-// The ending of a file of one variable, by its family and type; the
-// samples' own endings are checked against it too (Split.Samples).
+// The ending of a file of one variable, by its family and type, for every
+// type: exact complex numbers are .8xc, the CE's image .8ca, its colour
+// picture .8ci, the newer equation .8xy; types that only the TI-83 Plus
+// family has get none elsewhere. The samples' own endings are checked
+// against it too (Split.Samples).
 TEST(Inspect, Extensions)
 {
 	std::string plus = programfile("PROG", "\x31");
 	auto family = [&](const char* signature) {
 		return signature + plus.substr(8);
 	};
+	const std::map<int, std::string> plusendings = {
+	    {0x00, ".8xn"},
+	    {0x01, ".8xl"},
+	    {0x02, ".8xm"},
+	    {0x03, ".8xy"},
+	    {0x04, ".8xs"},
+	    {0x05, ".8xp"},
+	    {0x06, ".8xp"},
+	    {0x07, ".8xi"},
+	    {0x08, ".8xd"},
+	    {0x0B, ".8xy"},
+	    {0x0C, ".8xc"},
+	    {0x0D, ".8xl"},
+	    {0x0F, ".8xw"},
+	    {0x10, ".8xz"},
+	    {0x11, ".8xt"},
+	    {0x15, ".8xv"},
+	    {0x17, ".8xg"},
+	    {0x18, ".8xn"},
+	    {0x19, ".8xn"},
+	    {0x1A, ".8ca"},
+	    {0x1B, ".8xc"},
+	    {0x1C, ".8xn"},
+	    {0x1D, ".8xc"},
+	    {0x1E, ".8xc"},
+	    {0x1F, ".8xc"},
+	    {0x20, ".8xn"},
+	    {0x21, ".8xn"},
+	};
+	const std::string ti83 = family("**TI83**");
+	auto of = [](const std::string& file, int type, std::size_t size) {
+		return extension(
+		    reinterpret_cast<const unsigned char*>(file.data()),
+		    file.size(), type, size);
+	};
+	for (int type = 0; type < 0x100; type++) {
+		SCOPED_TRACE(type);
+		auto e = plusendings.find(type);
+		EXPECT_EQ(of(plus, type, 11),
+		    e == plusendings.end() ? "" : e->second);
+		// The TI-83 has the types up to 11 and its backup.
+		std::string old = type > 0x11 && type != backuptype ? ""
+		    : type == backuptype                            ? ".83b"
+		    : type == 0x0B || e == plusendings.end()
+		    ? ""
+		    : ".83" + e->second.substr(3);
+		EXPECT_EQ(of(ti83, type, 11), old);
+	}
 	const struct {
 		std::string file;
 		int type;
+		std::size_t size;
 		const char* ending;
 	} cases[] = {
-	    {plus, 0x05, ".8xp"},
-	    {plus, 0x06, ".8xp"},
-	    {plus, 0x15, ".8xv"},
-	    {plus, 0x17, ".8xg"},
-	    {plus, 0x00, ".8xn"},
-	    {plus, 0x0C, ".8xc"},
-	    {plus, 0x0D, ".8xl"},
-	    {plus, 0x0F, ".8xw"},
-	    {plus, 0x11, ".8xt"},
-	    {plus, 0x09, ""},
-	    {family("**TI83**"), 0x05, ".83p"},
-	    {family("**TI83**"), 0x15, ""},
-	    {family("**TI82**"), 0x02, ".82m"},
-	    {family("**TI73**"), 0x01, ".73l"},
-	    {family("**TI86**"), 0x05, ""},
-	    {"**TIFL**" + std::string(100, '\0'), 0x05, ""},
-	    {"", 0x05, ""},
+	    // A picture: black and white in 756 bytes, in colour far more.
+	    {plus, 0x07, 2 + 756, ".8xi"},
+	    {plus, 0x07, 2 + 21945, ".8ci"},
+	    {ti83, 0x07, 2 + 21945, ".83i"},
+	    {family("**TI82**"), 0x02, 11, ".82m"},
+	    {family("**TI73**"), 0x01, 11, ".73l"},
+	    {family("**TI82**"), backuptype, 11, ".82b"},
+	    {family("**TI86**"), 0x05, 11, ""},
+	    {"**TIFL**" + std::string(100, '\0'), 0x05, 11, ""},
+	    {"", 0x05, 11, ""},
 	};
 	for (const auto& c : cases) {
 		SCOPED_TRACE(
 		    c.file.substr(0, 8) + " " + std::to_string(c.type));
-		EXPECT_EQ(extension(reinterpret_cast<const unsigned char*>(
-		                        c.file.data()),
-		              c.file.size(), c.type),
+		EXPECT_EQ(of(c.file, c.type, c.size), c.ending);
+	}
+}
+
+// The ending of a whole file: its one variable's, its data's size telling
+// a colour picture, and a group's for a file of many; none for a file of
+// no calculator.
+TEST(Inspect, Endings)
+{
+	std::string program = programfile("PROG", "\x31");
+	std::string data = program.substr(55, program.size() - 57);
+	// An entry of type whose data is its length and length zeros.
+	auto entryof = [](int type, std::size_t length) {
+		auto le16 = [](std::size_t v) {
+			return std::string{static_cast<char>(v & 0xFF),
+			    static_cast<char>(v >> 8 & 0xFF)};
+		};
+		std::string body = le16(length) + std::string(length, '\0');
+		return le16(13) + le16(body.size()) + static_cast<char>(type) +
+		    std::string(10, '\0') + le16(body.size()) + body;
+	};
+	const struct {
+		const char* what;
+		std::string file;
+		const char* ending;
+	} cases[] = {
+	    {"a program", program, ".8xp"},
+	    {"two", filed(program, data + data), ".8xg"},
+	    {"a TI-83 file of two",
+	        "**TI83**" + filed(program, data + data).substr(8), ".83g"},
+	    {"a picture", filed(program, entryof(0x07, 756)), ".8xi"},
+	    {"a colour picture", filed(program, entryof(0x07, 21945)), ".8ci"},
+	    {"an image", filed(program, entryof(0x1A, 22245)), ".8ca"},
+	    {"cut short", program.substr(0, 60), ".8xp"},
+	    {"text", std::string(100, 'x'), ""},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(ending(reinterpret_cast<const unsigned char*>(
+		                     c.file.data()),
+		              c.file.size()),
 		    c.ending);
 	}
 }
@@ -219,6 +302,9 @@ TEST(Inspect, Damage)
 	        Damage::entries, 1},
 	    {"a header of 12 bytes", filed(one, header), Damage::entries, 0},
 	    {"no room for a name", group.substr(0, 60), Damage::tooshort, 0},
+	    {"a byte short of a name and a checksum", group.substr(0, 69),
+	        Damage::tooshort, 0},
+	    {"no variable at all", filed(one, ""), Damage::novariables, 0},
 	    {"no data section", group.substr(0, 56), Damage::tooshort, 0},
 	};
 	for (const auto& c : cases) {
@@ -476,7 +562,16 @@ TEST(Names, TypedNamesFitOrNot)
 	    {0x05, "   ", Fit::wrong, "", Flaw::empty},
 	    {0x15, "LibLoad", Fit::exact, "LibLoad"},
 	    {0x17, "mygroup", Fit::exact, "mygroup"},
-	    {0x15, "my file", Fit::wrong, "my file", Flaw::space, 2, 1},
+	    // An application variable's name is its program's to choose, of
+	    // any characters that show: a digit first, _, a space.
+	    {0x15, "GIRL_150", Fit::exact, "GIRL_150"},
+	    {0x15, "00", Fit::exact, "00"},
+	    {0x15, "5Z", Fit::exact, "5Z"},
+	    {0x15, "my file", Fit::exact, "my file"},
+	    {0x15, "été", Fit::wrong, "\xc3\xa9t\xc3\xa9", Flaw::character, 0,
+	        2},
+	    {0x17, "my group", Fit::wrong, "my group", Flaw::space, 2, 1},
+	    {0x17, "1ST", Fit::wrong, "1ST", Flaw::digit, 0, 1},
 	    {0x07, "MYPIC", Fit::wrong, "MYPIC", Flaw::rule},
 	    {0x07, "pic3", Fit::exact, "\x60\x02"},
 	    {0x1A, "image2", Fit::exact, "\x3c\x01"},
@@ -497,6 +592,17 @@ TEST(Names, TypedNamesFitOrNot)
 	    {0x01, "TOOLONG", Fit::wrong, "TOOLONG", Flaw::rule},
 	    {0x01, "1A", Fit::wrong, "1A", Flaw::rule},
 	    {0x02, "[K]", Fit::wrong, "[K]", Flaw::rule},
+	    // A name none of the type's can be: its character no name of
+	    // the type shows, named.
+	    {0x04, "Chaîne2", Fit::wrong, "Cha\xc3\xaene2", Flaw::character, 3,
+	        2},
+	    {0x04, "Str 1", Fit::wrong, "Str 1", Flaw::space, 3, 1},
+	    {0x02, "[A]!", Fit::wrong, "[A]!", Flaw::character, 3, 1},
+	    {0x00, " é", Fit::wrong, "\xc3\xa9", Flaw::character, 1, 2},
+	    {0x01, "ʟAB_", Fit::wrong,
+	        "\xca\x9f"
+	        "AB_",
+	        Flaw::character, 4, 1},
 	    {0x00, "b", Fit::exact, "B"},
 	    {0x00, "AB", Fit::wrong, "AB", Flaw::rule},
 	    {0x0F, "Window", Fit::fixed, "Window"},
@@ -514,6 +620,36 @@ TEST(Names, TypedNamesFitOrNot)
 		EXPECT_EQ(naming.length, c.length);
 		EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 8),
 		    field(c.bytes));
+	}
+}
+
+// How many bytes of the field a typed name fills, which the page counts:
+// a token's two, whatever it is spelled with.
+TEST(Names, BytesHeld)
+{
+	const struct {
+		int type;
+		const char* typed;
+		const char* language;
+		std::size_t held;
+	} cases[] = {
+	    {0x05, "WORLD", "", 5},
+	    {0x05, "θETA", "", 4},
+	    {0x05, "ABCDEFGHIJ", "", 8},
+	    {0x05, "", "", 0},
+	    {0x07, "Img3", "fr", 2},
+	    {0x07, "MYPIC", "", 5},
+	    {0x04, "Chaîne2", "fr", 8},
+	    {0x01, "L\xe2\x82\x81", "", 2}, // L₁
+	    {0x01, "ʟNAMES", "", 6},
+	    {0x01, "NAMES", "", 6},
+	    {0x00, "b", "", 1},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.typed);
+		unsigned char got[8];
+		EXPECT_EQ(
+		    namefield(c.type, c.typed, got, c.language).held, c.held);
 	}
 }
 

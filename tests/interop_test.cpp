@@ -3,6 +3,7 @@
 // TI-83 and TI-83 Plus files to rename.
 
 #include "inspect.h"
+#include "model.h"
 #include "run.h"
 #include "split.h"
 
@@ -76,22 +77,20 @@ renameandread(const fs::path& path)
 }
 
 // Each part of a file that split takes apart, read back on its own: one
-// variable, of the entry's type, name and data, its checksum right.
+// variable, of the type, name and data that the group holds, its checksum
+// right. Of a group object, held gives what the group was made of.
 void
-splitandread(const fs::path& path)
+splitandread(const std::string& file, const std::vector<Held>& held)
 {
-	SCOPED_TRACE(path.string());
 	Tempdir dir;
-	std::string file = readfile(path.string());
 	auto bytes = reinterpret_cast<const unsigned char*>(file.data());
 	std::vector<std::string> parts;
 	ASSERT_EQ(split(bytes, file.size(), &parts), Split::done);
-	std::vector<Entry> held = entries(bytes, file.size());
 	ASSERT_EQ(parts.size(), held.size());
 	for (std::size_t i = 0; i < parts.size(); i++) {
 		SCOPED_TRACE("part " + std::to_string(i + 1));
-		std::string part =
-		    dir.path(std::to_string(i + 1) + path.extension().string());
+		std::string part = dir.path(std::to_string(i + 1) +
+		    extension(bytes, file.size(), held[i].type, held[i].size));
 		writefile(part, parts[i]);
 		FileContent* content = tifiles_content_create_regular(
 		    tifiles_file_get_model(part.c_str()));
@@ -99,18 +98,25 @@ splitandread(const fs::path& path)
 		EXPECT_EQ(content->checksum, content->stored_checksum);
 		ASSERT_EQ(content->num_entries, 1);
 		const VarEntry* read = content->entries[0];
-		const Entry& e = held[i];
-		// The data follows the entry's header and its length again.
-		std::size_t dataat = e.at + 2 + (file[e.at] & 0xFF) + 2;
+		const Held& e = held[i];
 		EXPECT_EQ(read->type, e.type);
 		EXPECT_EQ(std::string(read->name),
 		    std::string(reinterpret_cast<const char*>(e.name),
 		        strnlen(reinterpret_cast<const char*>(e.name), 8)));
 		EXPECT_EQ(std::string(reinterpret_cast<const char*>(read->data),
 		              read->size),
-		    file.substr(dataat, e.at + e.size - dataat));
+		    file.substr(e.at, e.size));
 		tifiles_content_delete_regular(content);
 	}
+}
+
+void
+splitandread(const fs::path& path)
+{
+	SCOPED_TRACE(path.string());
+	std::string file = readfile(path.string());
+	auto bytes = reinterpret_cast<const unsigned char*>(file.data());
+	splitandread(file, holding(bytes, file.size()).held);
 }
 
 #endif
@@ -134,6 +140,34 @@ TEST(Interop, Samples)
 		files++;
 	}
 	EXPECT_GT(files, 0) << "no TI-83 file in " << samples;
+	tifiles_library_exit();
+#endif
+}
+
+// Group objects of every type they hold, each alone and all in one: each
+// part read back as the variable that was grouped.
+TEST(Interop, GroupObjects)
+{
+#ifndef HAVE_TIFILES
+	GTEST_SKIP() << "built without libtifiles2";
+#else
+	tifiles_library_init();
+	std::vector<Groupable> every = everygroupable();
+	std::string all;
+	std::vector<Held> held;
+	std::size_t at = 55 + 17 + 2; // the group's data, after its count
+	for (const Groupable& g : every) {
+		SCOPED_TRACE(g.shown);
+		all += g.held;
+		Held h{g.type, {}, 0, g.data.size()};
+		std::memcpy(h.name, g.field.data(), 8);
+		std::string file = groupobject(g.held);
+		h.at = file.size() - 2 - g.data.size();
+		splitandread(file, {h});
+		h.at = at + all.size() - g.data.size();
+		held.push_back(h);
+	}
+	splitandread(groupobject(all), held);
 	tifiles_library_exit();
 #endif
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct Renamed {
 	std::string bytes; // the destination file
@@ -22,5 +23,30 @@ std::string programfile(const std::string& name, const std::string& tokens);
 // A variable file of the signature and comment that begin file, holding
 // data as its data section, with data's length (low 16 bits) and sum.
 std::string filed(const std::string& file, const std::string& data);
+
+// A variable as a group object holds it: its type byte (flags in its top
+// bits too), a byte of no use, its version, an address, its archive byte,
+// its name as the group holds it, and its data.
+std::string grouped(int type, const std::string& name, const std::string& data,
+    unsigned char version = 0, unsigned char archive = 0);
+
+// A TI-83 Plus file of one group variable, GROUP, whose data is the bytes
+// of variables (as grouped gives them) after a count of them, their
+// length unless count says otherwise; the entry's header is header bytes
+// long (11 or 13).
+std::string groupobject(
+    const std::string& variables, long count = -1, unsigned header = 13);
+
+// A variable of each type that a group object can hold, as it holds it,
+// and what a file of it alone holds: its type, name field and data, and
+// that name as the calculator shows it.
+struct Groupable {
+	std::string held;
+	int type;
+	std::string field;
+	std::string data;
+	const char* shown;
+};
+std::vector<Groupable> everygroupable();
 
 #endif

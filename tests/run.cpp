@@ -5,6 +5,12 @@
 #include <random>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <cstdlib>
+
+#include <sys/wait.h>
+#endif
+
 Tempdir::Tempdir()
 {
 	std::random_device seed;
@@ -48,3 +54,12 @@ writefile(const std::string& path, const std::string& bytes)
 	if (!out.flush())
 		throw std::runtime_error("cannot write " + path);
 }
+
+#ifndef _WIN32
+int
+shell(const std::string& command)
+{
+	int status = std::system(command.c_str());
+	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif

@@ -51,4 +51,9 @@ private:
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
 
+#ifndef _WIN32
+// The exit status of command, run by the shell; -1 if a signal ended it.
+int shell(const std::string& command);
+#endif
+
 #endif

@@ -8,13 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace {
 
@@ -37,15 +32,6 @@ with zipfile.ZipFile(os.path.join(folder, 'all.zip')) as z:
                 or i.date_time != (1980, 1, 1, 0, 0, 0) or z.read(i) != want):
             sys.exit('member %d, %s' % (k, i.filename))
 )";
-
-#ifndef _WIN32
-int
-shell(const std::string& command)
-{
-	int status = std::system(command.c_str());
-	return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-#endif
 
 TEST(Zip, ReadBack)
 {

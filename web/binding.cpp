@@ -72,6 +72,8 @@ damagename(Damage d)
 	switch (d) {
 	case Damage::tooshort:
 		return "tooshort";
+	case Damage::novariables:
+		return "novariables";
 	case Damage::length:
 		return "length";
 	case Damage::entries:
@@ -130,7 +132,8 @@ spelledin(const char* language)
 extern "C" {
 
 // What the n bytes at file are: {family, what, damage, type, count, kind,
-// rule, field, shown}, the name shown in language.
+// rule, field, shown, ending}, the name shown in language, and the ending
+// that link software gives such a file (".8xp"), or "".
 EMSCRIPTEN_KEEPALIVE char*
 zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 {
@@ -145,12 +148,12 @@ zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 	    ",\"rule\":" + quoted(namerule(found.type)) + ",\"field\":" +
 	    bytes(found.name, sizeof found.name) + ",\"shown\":" +
 	    quoted(shownname(found.type, found.name, spelledin(language))) +
-	    "}");
+	    ",\"ending\":" + quoted(ending(file, n)) + "}");
 }
 
 // How name (UTF-8), typed in language, fits a variable of type: {fit,
-// flaw, at, length, field, shown}, at and length counting the bytes of
-// name's UTF-8.
+// flaw, at, length, held, field, shown}, at and length counting the bytes
+// of name's UTF-8, held those of the field that the name fills.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_name(int type, const char* name, const char* language)
 {
@@ -161,6 +164,7 @@ zirada_name(int type, const char* name, const char* language)
 	    ",\"flaw\":" + quoted(flawname(naming.flaw)) +
 	    ",\"at\":" + std::to_string(naming.at) +
 	    ",\"length\":" + std::to_string(naming.length) +
+	    ",\"held\":" + std::to_string(naming.held) +
 	    ",\"field\":" + bytes(field, sizeof field) + ",\"shown\":" +
 	    quoted(shownname(type, field, spelledin(language))) + "}");
 }
@@ -185,6 +189,8 @@ splitname(Split s)
 		return "done";
 	case Split::notvariable:
 		return "notvariable";
+	case Split::unreadable:
+		return "unreadable";
 	default:
 		return "damaged";
 	}
@@ -210,22 +216,28 @@ zippedname(Zipped z)
 extern "C" {
 
 // The variables that the n bytes at file hold, in order, if it is an
-// intact variable file: {entries: [{type, kind, field, shown, ending}]},
-// each name shown in language; ending is that of a file of the one
-// variable (".8xv"), or "".
+// intact variable file: {object, whole, entries: [{type, kind, field,
+// shown, ending}]}, each name shown in language; ending is that of a file
+// of the one variable (".8xv"), or "". object says that they are those of
+// a group object, and whole that they could all be read: a group object
+// that is not whole lists those before the first that could not be.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_entries(const unsigned char* file, std::size_t n, const char* language)
 {
+	Holding found = holding(file, n);
 	std::string list;
-	for (const Entry& e : entries(file, n))
+	for (const Held& e : found.held)
 		list += std::string(list.empty() ? "" : ",") +
 		    "{\"type\":" + std::to_string(e.type) +
 		    ",\"kind\":" + quoted(kindname(e.type)) +
 		    ",\"field\":" + bytes(e.name, sizeof e.name) +
 		    ",\"shown\":" +
 		    quoted(shownname(e.type, e.name, spelledin(language))) +
-		    ",\"ending\":" + quoted(extension(file, n, e.type)) + "}";
-	return answer("{\"entries\":[" + list + "]}");
+		    ",\"ending\":" +
+		    quoted(extension(file, n, e.type, e.size)) + "}";
+	return answer(std::string("{\"object\":") +
+	    (found.object ? "true" : "false") + ",\"whole\":" +
+	    (found.whole ? "true" : "false") + ",\"entries\":[" + list + "]}");
 }
 
 // One variable file for each of those variables, in the same order:

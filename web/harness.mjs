@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import {createRequire} from "node:module";
 import os from "node:os";
 import path from "node:path";
@@ -39,14 +40,16 @@ export function browserpath() {
 	return onpath("CHROMIUM", ["chromium", "chromium-browser", "google-chrome"]);
 }
 
+// Chromium will not start as root with its sandbox on.
+const chromiumoptions = () => ({
+	executablePath: browserpath(),
+	chromiumSandbox: process.getuid?.() !== 0,
+	args: ["--disable-background-networking", "--disable-component-update",
+		"--disable-sync", "--no-first-run"],
+});
+
 export function launch() {
-	return chromium.launch({
-		executablePath: browserpath(),
-		// Chromium will not start as root with its sandbox on.
-		chromiumSandbox: process.getuid?.() !== 0,
-		args: ["--disable-background-networking", "--disable-component-update",
-			"--disable-sync", "--no-first-run"],
-	});
+	return chromium.launch(chromiumoptions());
 }
 
 export function tempdir() {
@@ -262,4 +265,52 @@ export async function outcome(page, file) {
 		filename: download.suggestedFilename(),
 		written: fs.readFileSync(await download.path()),
 	};
+}
+
+// A web server of the files in site.root, on the loopback, as a host serves
+// a site; with site.down set, it drops every connection, as when the
+// network is gone. Close it with site.close().
+export async function serve(root) {
+	const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript",
+		".png": "image/png", ".webmanifest": "application/manifest+json"};
+	const site = {root, down: false, hits: []};
+	const server = http.createServer((request, response) => {
+		if (site.down)
+			return request.socket.destroy();
+		let name = decodeURIComponent(new URL(request.url, "http://host").pathname);
+		site.hits.push(name);
+		if (name.endsWith("/"))
+			name += "index.html";
+		const file = path.join(site.root, path.normalize(name));
+		if (!file.startsWith(site.root) || !fs.statSync(file, {throwIfNoEntry: false})?.isFile()) {
+			response.writeHead(404).end();
+			return;
+		}
+		response.writeHead(200, {"content-type":
+			types[path.extname(file)] ?? "application/octet-stream"});
+		response.end(fs.readFileSync(file));
+	});
+	await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+	// localhost, which browsers take as secure as https.
+	site.origin = `http://localhost:${server.address().port}`;
+	site.close = () => {
+		server.closeAllConnections();
+		server.close();
+	};
+	return site;
+}
+
+// Chromium with a profile of its own, in which a site's worker, caches and
+// installed apps last for the test (a context of launch() is a private
+// window, where no app installs); removed when it closes.
+export async function profile() {
+	const dir = tempdir();
+	const context = await chromium.launchPersistentContext(dir,
+		{...chromiumoptions(), acceptDownloads: true});
+	const close = context.close.bind(context);
+	context.close = async () => {
+		await close();
+		fs.rmSync(dir, {recursive: true, force: true});
+	};
+	return context;
 }

@@ -194,8 +194,8 @@
 		}
 		++spoken;
 		const counts = {renamed: 0, held: 0, failed: 0};
-		const skipped = {fixed: 0, backup: 0, foreign: 0, elsewhere: 0,
-			unreadable: 0};
+		const skipped = {fixed: 0, backup: 0, damaged: 0, foreign: 0,
+			elsewhere: 0, unreadable: 0};
 		const these = chosen;
 		for (const [i, row] of these.entries()) {
 			const outcome = await rows.rename(row, false);

@@ -139,10 +139,12 @@ const program = (() => {
 		return fit;
 	}
 
-	// The variables that an intact variable file holds, in order: [{type,
-	// kind, field, shown, ending}]; none of any other file.
+	// The variables that an intact variable file holds, in order: {object,
+	// whole, entries: [{type, kind, field, shown, ending}]}, none of any
+	// other file. object: they are those of a group object (what a
+	// calculator sends for a group); whole: they could all be read.
 	async function entries(bytes) {
-		return (await ask("_zirada_entries", bytes)).entries;
+		return ask("_zirada_entries", bytes);
 	}
 
 	// One variable file for each of those variables, as bytes: {split,

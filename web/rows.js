@@ -41,14 +41,18 @@ const rows = (() => {
 		const typed = row.input.value;
 		// A name that cannot be typed back is kept as its bytes until it
 		// is edited, and is not one the calculator can have.
-		if (!row.touched && row.typable === false)
-			return {count: "", note: `${say("untypable")} ${say(`rules.${found.rule}`)}`,
-				gate: true, unchanged: true, field: found.field,
-				shown: unshown(found.shown)};
+		if (!row.touched && row.typable === false) {
+			const shown = unshown(found.shown);
+			const why = shown === found.shown ? "untypable" : "unshown";
+			return {count: "", note: `${say(why)} ${say(`rules.${found.rule}`)}`,
+				gate: true, unchanged: true, field: found.field, shown};
+		}
 		const fit = program.namefit(found.type, typed);
 		const trimmed = typed.trim();
+		// What the field will hold, or all that was typed where it is
+		// cut: a calculator's name is counted in its bytes ("Pic3" is 2).
 		const bytes = encoder.encode(trimmed.replace(/[\u03b8\u0398]/g, "[")).length;
-		let count = size(bytes);
+		let count = size(bytes > 8 ? bytes : fit.held);
 		if (bytes > 8)
 			count = say("cut", {count});
 		const gate = fit.fit !== "exact";
@@ -59,6 +63,8 @@ const rows = (() => {
 				.filter((part) => part !== "").join(" ");
 		else if (unchanged && row.touched)
 			note = say("unchanged");
+		else if (found.kind === "appvar" && !unchanged)
+			note = say("appvarname");
 		return {count, note, gate, unchanged, field: fit.field,
 			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
 	}
@@ -176,22 +182,30 @@ const rows = (() => {
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
-	// offers to split it where it holds more than one: a file of one
-	// variable split is the file itself.
+	// offers to split it where it holds more than one, or any in a group
+	// object: a file of one variable split is the file itself. Of a group
+	// object that cannot all be read, those that can, and that the rest
+	// cannot.
 	async function showentries(row) {
 		const found = row.found;
 		if (found.count < 2 && found.kind !== "group")
 			return;
-		row.entries = await program.entries(row.bytes);
+		const {object, whole, entries} = await program.entries(row.bytes);
+		row.entries = entries;
 		const list = $(".entries", row.element);
-		list.replaceChildren(...row.entries.map((entry) => {
+		const items = entries.map((entry) => say("entry", {
+			name: unshown(entry.shown),
+			kind: capital(say(`kinds.${entry.kind}`, {n: 1}))}));
+		if (object && !whole)
+			items.push(say("unread"));
+		list.replaceChildren(...items.map((text) => {
 			const item = document.createElement("li");
-			item.textContent = say("entry", {name: unshown(entry.shown),
-				kind: capital(say(`kinds.${entry.kind}`, {n: 1}))});
+			item.textContent = text;
 			return item;
 		}));
-		list.hidden = row.entries.length === 0;
-		$(".split", row.element).hidden = row.entries.length < 2;
+		list.hidden = items.length === 0;
+		$(".split", row.element).hidden = !whole ||
+			entries.length < (object ? 1 : 2);
 	}
 
 	// The group's variables as files of their own, each {file, key}, named
@@ -252,6 +266,12 @@ const rows = (() => {
 		}
 		if (found.family !== "variable") {
 			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
+			return;
+		}
+		// Too short to hold a name, or holding no variable: nothing the
+		// program could rename, not even anyway.
+		if (found.damage === "tooshort" || found.damage === "novariables") {
+			refuse(row, "damaged", say(`damage.${found.damage}`), "");
 			return;
 		}
 		await showentries(row);

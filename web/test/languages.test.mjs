@@ -180,6 +180,33 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			}
 		});
 
+		test("names counted in the bytes they hold, refused with the character " +
+			"that makes it so, and the kind named after Rename anyway", async (t) => {
+			const {page} = await session(t, {locale: lang});
+			const [picture, string] = files(t, {
+				"PICTURE.8xi": variablefile(7, [0x60, 0x00], [0x02, 0x00, 1, 2]),
+				"STRING.8xs": variablefile(4, [0xaa, 0x00], [0x01, 0x00, 0x41]),
+			});
+			await choose(page, w, [picture, string]);
+			await box(page, w, "PICTURE.8xi").fill(lang === "fr" ? "Img3" : "Pic3");
+			assert.equal(await rowof(page, "PICTURE.8xi").locator(".count").textContent(),
+				fill(w.bytes.other, {n: 2}));
+			await box(page, w, "STRING.8xs").fill("Chaîne2");
+			assert.equal(await rowof(page, "STRING.8xs").locator(".note").textContent(),
+				fill(w.flaws.character, {char: "î", name: "Chaîne2"}) + " " + w.rules.string);
+			await box(page, w, "PICTURE.8xi").fill("MYPIC");
+			await renameall(page, w);
+			const row = rowof(page, "PICTURE.8xi");
+			await row.getByRole("button", {name: fill(w.anywayfor, {file: "PICTURE.8xi"}),
+				exact: true}).click();
+			await row.getByRole("link").waitFor();
+			assert.equal(await row.locator(".outcome").textContent(), fill(w.anywayname,
+				{name: "MYPIC", file: "MYPIC.8xi", the: w.kinds.picture.the}));
+			assert.equal(await row.locator(".printed summary").textContent(), w.shell.printed);
+			assert.equal(await page.locator("#help").locator("xpath=..").locator("summary")
+				.textContent(), w.shell.help);
+		});
+
 		test("every button's label on one line at 320 px", async (t) => {
 			const {page} = await session(t, {locale: lang,
 				viewport: {width: 320, height: 640}});

@@ -33,6 +33,8 @@ function assertsame(got, want) {
 	assert.deepEqual(got.written, want.written);
 }
 
+const LISTS = "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to 9 " +
+	"and θ, no digit first.";
 const PROGRAMS = "A program is named with 1 to 8 of A to Z, 0 to 9 and θ, no " +
 	"digit first.";
 const SEND = "Send it with TI Connect CE or TiLP, as any other file.";
@@ -177,6 +179,34 @@ describe("renaming", () => {
 		assert.equal(got.send, SEND);
 	});
 
+	// Application variables are named by the programs that make them, of
+	// any characters that show: GIRL_150 and 00 are names they have.
+	// Renamed, they are Done, with a note that their programs find them
+	// by name.
+	test("an application variable takes its programs' names", async (t) => {
+		const [appvar] = files(t, {"GIRL_150.8xv": variablefile(0x15,
+			Buffer.from("GIRL_150"), [3, 0, 1, 2, 3])});
+		const page = await session(t);
+		await choose(page, [appvar]);
+		const row = rowof(page, appvar);
+		assert.equal(await row.getByRole("textbox").inputValue(), "GIRL_150");
+		assert.equal(await row.locator(".note").isVisible(), false);
+		await row.getByRole("textbox").fill("00");
+		assert.deepEqual(await described(row), {invalid: false,
+			description: "Programs find an application variable by its name: a " +
+				"program that uses this one may not find it under a new name. | " +
+				"2 bytes"});
+		await renameall(page);
+		const got = await outcome(page, appvar);
+		assertsame(got, consolerename(appvar, "00"));
+		assert.equal(got.said, done("00.8xv"));
+		await row.getByRole("textbox").fill("été");
+		assert.equal(await row.locator(".note").textContent(),
+			"The calculator cannot take the é in été. An application variable is " +
+			"named with 1 to 8 characters that show: A to Z, a to z, 0 to 9, " +
+			"spaces and signs. The programs that use it find it by that name.");
+	});
+
 	test("the θ button puts θ where the cursor is", async (t) => {
 		const page = await session(t);
 		await choose(page, [example], ["AB"]);
@@ -302,26 +332,17 @@ describe("renaming", () => {
 
 	test("runs that failed before leave nothing behind", async (t) => {
 		const page = await session(t);
-		const [short] = files(t, {"SHORT.8xp": programfile(200).subarray(0, 60)});
-		await choose(page, [short]);
-		// Each press runs the program, which stops at once: more runs
-		// than a process has file descriptors.
-		const said = await page.evaluate(async () => {
-			const anyway = document.querySelector(".anyway");
-			const status = document.querySelector("[role=status]");
-			const channel = new MessageChannel();
-			const turn = () => new Promise((resolve) => {
-				channel.port1.onmessage = resolve;
-				channel.port2.postMessage(0);
-			});
-			for (let i = 0; i < 4100; i++) {
-				status.textContent = "";
-				anyway.click();
-				while (status.textContent === "")
-					await turn();
-			}
-			return document.querySelector(".out").textContent;
-		});
+		// The page offers no rename of a file too short for one, so the
+		// program is asked directly, and stops at once: more runs than
+		// a process has file descriptors.
+		const short = [...programfile(200).subarray(0, 60)];
+		const said = await page.evaluate(async (short) => {
+			const bytes = Uint8Array.from(short);
+			let ran;
+			for (let i = 0; i < 4100; i++)
+				ran = await program.rename(bytes, [0x58, 0, 0, 0, 0, 0, 0, 0]);
+			return ran.text;
+		}, short);
 		assert.equal(said, "Error: input file is too short\n\n");
 		await choose(page, [example], ["AFTER"]);
 		await renameall(page);
@@ -365,6 +386,85 @@ function withentries(file, entries) {
 	return Buffer.concat([file.subarray(0, 53), le16(data.length), data,
 		le16(data.reduce((s, b) => s + b, 0) & 0xffff)]);
 }
+
+// A variable as a group object holds it: its type byte (flags in the top
+// bits too), a byte of no use, its version, an address, its archive byte,
+// its name as held, and its data.
+function grouped({type, held, data, version = 0, archive = 0}) {
+	return Buffer.from([type, 0, version, 0x53, 0x7f, archive, ...held, ...data]);
+}
+
+// A group object of the variables given: a file of one group variable
+// whose data is a count of their bytes (or of fewer) and the variables.
+function groupobject(variables, less = 0) {
+	const held = Buffer.concat(variables.map(grouped));
+	return variablefile(0x17, Buffer.from("GROUP"),
+		[...le16(held.length - less), ...held]);
+}
+
+// The file of one grouped variable alone, as link software writes it: the
+// group's signature and comment, an entry of its type, name field,
+// version, archive byte and data.
+function partfile(group, {type, field, data, version = 0, archive = 0}) {
+	const name = Buffer.alloc(8);
+	Buffer.from(field).copy(name);
+	const entry = Buffer.concat([le16(13), le16(data.length),
+		Buffer.from([type & 0x3f]), name, Buffer.from([version, archive]),
+		le16(data.length), Buffer.from(data)]);
+	return withentries(group, [entry]);
+}
+
+const counted = (bytes) => [...le16(bytes.length), ...bytes];
+const REAL = [0, 0x80, 0x10, 1, 2, 3, 4, 5, 6];
+const COMPLEX = [0x0c, 0x80, 0x10, 1, 2, 3, 4, 5, 6, 0x0c, 0x7f, 0x20, 0, 0, 0, 0, 0, 0];
+
+// A variable of every type a group object holds, with its name as the
+// group holds it, its name field in a file, how the page lists it and
+// the ending of a file of it.
+const GROUPABLE = [
+	[0x00, "A\0\0", "A", [...REAL], "A number: A", ".8xn"],
+	[0x01, "\x03\x5d\x00\x00", "\x5d\x00", [1, 0, ...REAL], "A list: L1", ".8xl"],
+	[0x01, "\x04\x5dAB\x00", "\x5dAB", [1, 0, ...REAL], "A list: ʟAB", ".8xl"],
+	[0x02, "\x5c\x00\x00", "\x5c\x00", [1, 2, ...REAL, ...REAL], "A matrix: [A]", ".8xm"],
+	[0x03, "\x5e\x10\x00", "\x5e\x10", counted([0x31, 0x70, 0x58]), "An equation: Y1", ".8xy"],
+	[0x04, "\xaa\x00\x00", "\xaa\x00", counted([0x48, 0x49]), "A string: Str1", ".8xs"],
+	[0x05, "\x04PROG", "PROG", counted([0xde, 0x2a, 0x48, 0x2a]), "A program: PROG", ".8xp"],
+	[0x06, "\x03SEC", "SEC", counted([0x31]), "A protected program: SEC", ".8xp"],
+	[0x07, "\x60\x00\x00", "\x60\x00", counted(new Array(756).fill(0x0f)), "A picture: Pic1", ".8xi"],
+	[0x08, "\x61\x00\x00", "\x61\x00", counted(new Array(40).fill(1)), "A graph database: GDB1", ".8xd"],
+	[0x0b, "\x5e\x41\x00", "\x5e\x41", counted([0x32]), "An equation: r2", ".8xy"],
+	[0x0c, "Z\0\0", "Z", [...COMPLEX], "A number: Z", ".8xc"],
+	[0x0d, "\x03\x5d\x01\x00", "\x5d\x01", [1, 0, ...COMPLEX], "A list: L2", ".8xl"],
+	[0x0f, "\0\0\0", "", counted(new Array(208).fill(0)), "The window settings: Window", ".8xw"],
+	[0x10, "\0\0\0", "", counted(new Array(208).fill(1)), "Saved window settings: RclWindw", ".8xz"],
+	[0x11, "\0\0\0", "", counted(new Array(19).fill(2)), "The table settings: TblSet", ".8xt"],
+	[0x15, "\x08GIRL_150", "GIRL_150", counted([1, 2, 3]), "An application variable: GIRL_150", ".8xv"],
+	[0x17, "\x03SUB", "SUB", counted([9, 0, ...grouped({type: 0, held: [0x42, 0, 0],
+		data: REAL})]), "A group: SUB", ".8xg"],
+	[0x18, "B\0\0", "B", [...REAL], "A number: B", ".8xn"],
+	[0x19, "C\0\0", "C", [...REAL], "A variable: C", ".8xn"],
+	[0x1a, "\x3c\x00\x00", "\x3c\x00", counted(new Array(22245).fill(3)), "An image: Image1", ".8ca"],
+	[0x1b, "D\0\0", "D", [...COMPLEX], "A number: D", ".8xc"],
+	[0x1c, "E\0\0", "E", [...REAL], "A number: E", ".8xn"],
+	[0x1d, "F\0\0", "F", [...COMPLEX], "A number: F", ".8xc"],
+	[0x1e, "G\0\0", "G", [...COMPLEX], "A number: G", ".8xc"],
+	[0x1f, "H\0\0", "H", [...COMPLEX], "A number: H", ".8xc"],
+	[0x20, "I\0\0", "I", [...REAL], "A number: I", ".8xn"],
+	[0x21, "J\0\0", "J", [...REAL], "A number: J", ".8xn"],
+	// Flags in the type byte's top bits; a version and an archive byte.
+	[0x45, "\x07FLAGGED", "FLAGGED", counted([0x31]), "A program: FLAGGED", ".8xp", 6, 0x80],
+].map(([type, held, field, data, listed, ending, version = 0, archive = 0]) => ({
+	type, held: Buffer.from(held, "latin1"), field: Buffer.from(field, "latin1"),
+	data, listed, ending, version, archive}));
+
+// ABC.8xg's variables, where their data lies in it: r1 and the window
+// settings, of version 6.
+const ABC = [
+	{type: 0x03, field: [0x5e, 0x40], from: 0x53, to: 0x59, ending: ".8xy",
+		listed: "An equation: r1"},
+	{type: 0x0f, field: [], from: 0x62, to: 0x134, version: 6, ending: ".8xw",
+		listed: "The window settings: Window"},
+];
 
 // An entry's name field up to its first zero, as the console program is
 // given it.
@@ -543,6 +643,33 @@ describe("knowing each file", () => {
 			assert.equal(got.send, null);
 		});
 
+	test("a file too short to rename, or of no variable at all, offers no " +
+		"rename", async (t) => {
+		const page = await session(t);
+		const program = programfile(200);
+		const empty = Buffer.concat([program.subarray(0, 53), Buffer.from([0, 0, 0, 0])]);
+		const chosen = files(t, {"SHORT.8xp": program.subarray(0, 69),
+			"EMPTY.8xp": empty, "HELLO.8xp": fs.readFileSync(example)});
+		await choose(page, chosen);
+		const said = {
+			"SHORT.8xp": "Damaged: it is too short to hold a variable, so it cannot " +
+				"be renamed. It was cut short after it was made.",
+			"EMPTY.8xp": "It holds no variable at all: there is nothing in it to " +
+				"rename.",
+		};
+		for (const [name, what] of Object.entries(said)) {
+			const row = rowof(page, name);
+			assert.equal(await row.locator(".what").textContent(), what);
+			assert.equal(await row.getByRole("textbox").count(), 0);
+			assert.equal(await row.getByRole("button").count(), 0);
+		}
+		await renameall(page);
+		assert.equal(await status(page),
+			"Renamed 1 of 1. 2 hold nothing that can be renamed.");
+		for (const name of Object.keys(said))
+			assert.equal(await rowof(page, name).getByRole("button").count(), 0);
+	});
+
 	test("a group: only its first variable is renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [2, 0, ...hello.slice(0, 2)]);
 		const two = variablefile(5, Buffer.from("SECOND"), [1, 0, 0x31]);
@@ -559,8 +686,6 @@ describe("knowing each file", () => {
 	// A file of each token-named type: the name it starts with, a name of
 	// its own spelling (as typed, and as the calculator shows it) and the
 	// bytes that gives, and one it cannot have.
-	const LISTS = "A list is named L1 to L6, or ʟ and 1 to 5 of A to Z, 0 to 9 " +
-		"and θ, no digit first.";
 	const types = [
 		{what: "a string", type: 0x04, field: [0xaa, 0x00], now: "Str1",
 			typed: "Str0", bytes: [0xaa, 0x09], wrong: "MYSTR",
@@ -599,10 +724,13 @@ describe("knowing each file", () => {
 			typed: "θETA", bytes: [0x5b, 0x45, 0x54, 0x41], wrong: null},
 		{what: "an application variable", type: 0x15,
 			field: [...Buffer.from("TICSfile")], now: "TICSfile",
-			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: "Lib Load",
-			note: "The calculator cannot take a space after Lib. An application " +
-				"variable is named with 1 to 8 letters, digits and θ, no digit " +
-				"first."},
+			typed: "LibLoad", bytes: [...Buffer.from("LibLoad")], wrong: "Libé",
+			note: "The calculator cannot take the é in Libé. An application " +
+				"variable is named with 1 to 8 characters that show: A to Z, a to " +
+				"z, 0 to 9, spaces and signs. The programs that use it find it by " +
+				"that name.",
+			fine: "Programs find an application variable by its name: a program " +
+				"that uses this one may not find it under a new name."},
 	];
 	for (const c of types)
 		test(`${c.what} starts as ${c.now}, and takes names its type can have`,
@@ -627,8 +755,13 @@ describe("knowing each file", () => {
 					assert.equal((await outcome(page, file)).written, null);
 				}
 				await field.fill(c.typed);
-				assert.equal(await row.locator(".note").isVisible(), false);
+				const note = row.locator(".note");
+				assert.equal(await note.isVisible() ? await note.textContent() : "",
+					c.fine ?? "");
 				assert.equal((await described(row)).invalid, false);
+				// Counted as the bytes the field will hold: "Pic0" is 2.
+				assert.equal(await row.locator(".count").textContent(),
+					c.bytes.length === 1 ? "1 byte" : `${c.bytes.length} bytes`);
 				await renameall(page);
 				const got = await outcome(page, file);
 				// A shell passes no zero byte: the name's bytes up to it,
@@ -646,17 +779,24 @@ describe("knowing each file", () => {
 	test("a name of bytes no character stands for: shown as such, and gated",
 		async (t) => {
 			const page = await session(t);
-			const [file] = files(t, {"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
-				[...fs.readFileSync(example).subarray(72, 88)])});
-			await choose(page, [file]);
+			const [file, list] = files(t, {
+				"ODD.8xp": variablefile(5, [1, 0x41, 0x42],
+					[...fs.readFileSync(example).subarray(72, 88)]),
+				// A named list stored without its 5D: shown as ʟI, no �.
+				"ODD.8xl": variablefile(1, [0x49, 0x00], [0, 0]),
+			});
+			await choose(page, [file, list]);
+			assert.equal(await rowof(page, list).locator(".now").textContent(), "ʟI");
+			assert.equal(await rowof(page, list).locator(".note").textContent(),
+				`Its name now is not stored as the calculator would write it. ${LISTS}`);
 			const row = rowof(page, file);
 			assert.equal(await row.locator(".now").textContent(), "\ufffdAB");
 			assert.equal(await row.getByRole("textbox").inputValue(), "\ufffdAB");
 			assert.equal(await row.locator(".note").textContent(), "Its name now " +
-				"holds characters the calculator cannot type (shown as \ufffd). " +
+				"holds bytes that no character stands for (shown as \ufffd). " +
 				PROGRAMS);
 			await renameall(page);
-			assert.equal(await status(page), "Renamed 0 of 1; 1 needs Rename anyway.");
+			assert.equal(await status(page), "Renamed 0 of 2; 2 need Rename anyway.");
 			await row.getByRole("button", {name: "Rename anyway: ODD.8xp"}).click();
 			await row.getByRole("link").waitFor();
 			const got = await outcome(page, file);
@@ -798,66 +938,85 @@ describe("many files and groups", () => {
 				false);
 	});
 
-	// Each group in the samples, and one made here: its variables listed,
+	// Each group in the samples, and ones made here: its variables listed,
 	// then split, each part a file of its own that renames as the console
 	// program renames that variable alone. ABC.8xg, as TI Connect CE
-	// writes groups, holds one variable, of the group type itself: the
-	// page lists that one, and does not open the variables inside it; a
-	// file of one variable is not split, since its one part is itself.
+	// writes groups, holds one variable of the group type, whose data
+	// holds the grouped variables (r1 and the window settings); so do
+	// the group objects made here, of every type a group holds. A file of
+	// one variable of another type is not split, since its one part is
+	// itself; a group object that cannot all be read lists what can.
 	test("every group listed and split, and its parts renamed", async (t) => {
 		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
 		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
 		const made = withentries(one, [one, two].flatMap(entriesof));
 		const broken = Buffer.from(made);
 		broken[broken.length - 1] ^= 1;
-		const [group, damaged] = files(t, {"MADE.8xg": made, "BROKEN.8xg": broken});
-		const groups = [group, ...samples().filter((file) =>
-			entriesof(fs.readFileSync(file)).length > 1 ||
-			fs.readFileSync(file)[59] === 0x17)];
-		if (groups.length === 1)
-			t.diagnostic("ZIRADA_SAMPLES names no folder: the group made here only");
+		const every = groupobject(GROUPABLE);
+		const cut = groupobject(GROUPABLE.slice(0, 2), 1);
+		const [group, damaged, object, unread] = files(t, {"MADE.8xg": made,
+			"BROKEN.8xg": broken, "EVERY.8xg": every, "CUT.8xg": cut});
+		const abc = samples().find((file) => path.basename(file) === "ABC.8xg");
+		const groups = [group, object, ...samples().filter((file) =>
+			entriesof(fs.readFileSync(file)).length > 1 || file === abc)];
+		if (!abc)
+			t.diagnostic("ZIRADA_SAMPLES names no folder: the groups made here only");
 		const page = await session(t);
-		await choose(page, [...groups, damaged]);
+		await choose(page, [...groups, damaged, unread]);
 		const broke = rowof(page, damaged);
 		assert.equal(await broke.locator(".entries").isVisible(), false);
 		assert.equal(await broke.getByRole("button", {name: /^Split/}).count(), 0);
+		assert.deepEqual(await rowof(page, unread).getByRole("list")
+			.getByRole("listitem").allTextContents(), [GROUPABLE[0].listed,
+			"The rest of this group could not be read, so it cannot be split."]);
+		assert.equal(await rowof(page, unread).getByRole("button", {name: /^Split/})
+			.count(), 0);
 
 		const parts = [];
 		for (const file of groups) {
 			const bytes = fs.readFileSync(file);
-			const entries = entriesof(bytes);
 			const name = path.basename(file);
+			// Each part as a file of it alone, and what the page lists.
+			const wanted = file === abc ? ABC.map((v) => ({...v,
+				data: bytes.subarray(v.from, v.to)}))
+				: file === object ? GROUPABLE
+				: entriesof(bytes).map((entry) => ({entry}));
+			const alone = wanted.map((v) => v.entry ? withentries(bytes, [v.entry])
+				: partfile(bytes, v));
 			const row = rowof(page, file);
 			const listed = await row.getByRole("list", {name: `What ${name} holds`})
 				.getByRole("listitem").allTextContents();
-			assert.equal(listed.length, entries.length);
+			assert.equal(listed.length, wanted.length);
 			if (file === group)
 				assert.deepEqual(listed, ["A program: FIRST",
 					"An application variable: Data"]);
-			if (name === "ABC.8xg")
-				assert.deepEqual(listed, ["A group: ABC"]);
-			const split = row.getByRole("button", {name: /^Split/});
-			if (entries.length === 1) {
-				assert.deepEqual(withentries(bytes, entries), bytes);
-				assert.equal(await split.count(), 0);
-				continue;
-			}
+			else if (!wanted[0].entry)
+				assert.deepEqual(listed, wanted.map((v) => v.listed));
 			await row.getByRole("button", {name: `Split ${name} into separate files`})
 				.click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.equal(await status(page),
-				`Split into ${entries.length} files, added below.`);
+				`Split into ${wanted.length} files, added below.`);
 			const rows = page.locator(".row").filter({hasText: `From the group ${name}.`});
-			assert.equal(await rows.count(), entries.length);
-			for (const [i, entry] of entries.entries()) {
-				const part = withentries(bytes, [entry]);
+			assert.equal(await rows.count(), wanted.length);
+			for (const [i, part] of alone.entries()) {
+				// Named as link software names a file of it.
+				if (wanted[i].ending)
+					assert.match(await rows.nth(i).locator(".file").textContent(),
+						new RegExp(`\\${wanted[i].ending}$`));
+				// The window and table settings keep their one name.
+				if ([0x0f, 0x10, 0x11].includes(part[59]))
+					continue;
 				const [partfile] = files(t, {[`${parts.length}`]: part});
-				// The first part of each gets a new name; the others keep
-				// theirs.
-				const name = i === 0 ? "PART" : nameof(entry);
-				parts.push({row: rows.nth(i), want: [partfile, name]});
-				if (i === 0)
-					await rows.nth(i).getByRole("textbox").fill("PART");
+				// The first part of each gets a new name (a number's is
+				// one letter); the others keep theirs, as does r1, whose
+				// name is tokens.
+				const renamed = i > 0 || file === abc ? null
+					: file === object ? "Q" : "PART";
+				parts.push({row: rows.nth(i),
+					want: [partfile, renamed ?? nameof(part.subarray(55))]});
+				if (renamed)
+					await rows.nth(i).getByRole("textbox").fill(renamed);
 			}
 		}
 		await renameall(page);
@@ -865,13 +1024,16 @@ describe("many files and groups", () => {
 		// download in a row.
 		for (const [i, {row}] of parts.entries())
 			await row.evaluate((element, i) => (element.dataset.part = i), i);
-		const zipped = await page.locator(".row").evaluateAll((all) => all
+		const downloaded = await page.locator(".row").evaluateAll((all) => all
 			.filter((row) => !row.querySelector(".download").hidden)
 			.map((row) => row.dataset.part));
-		const members = (await zipall(page, zipped.length)).members;
+		assert.deepEqual(parts.map((_, i) => `${i}`).filter((i) =>
+			!downloaded.includes(i)).map((i) => parts[i].want), [], "parts not renamed");
+		const members = (await zipall(page, downloaded.length)).members;
 		const written = consolefiles(parts.map((part) => part.want));
 		for (const [i, want] of written.entries())
-			assert.deepEqual(members[zipped.indexOf(`${i}`)].bytes, want, `part ${i}`);
+			assert.deepEqual(members[downloaded.indexOf(`${i}`)].bytes, want,
+				`part ${i}`);
 	});
 
 	test("the offline copy's package links lead to the download site, and " +
@@ -1047,12 +1209,23 @@ describe("using the page", () => {
 			for (const calculator of ["TI-83,", "TI-83 Plus,", "TI-84 Plus,",
 				"TI-84 Plus CE", "TI-83 Premium CE"])
 				assert.ok(lead.includes(calculator), `${calculator} in ${lead}`);
-			await page.getByText("Your files never leave this computer").waitFor();
+			await page.getByText("Your files never leave this device").waitFor();
+			assert.match(await page.locator(".hint").innerText(), /^or drop files anywhere/);
 			await page.getByText("The console program's help").click();
+			assert.equal(await page.locator("#help").getAttribute("lang"), "en");
 			const help = await page.locator("#help").textContent();
 			assert.match(help, /^zirada v1\.0 {2}- changes the internal names/);
 			assert.equal(help, spawnSync(console_).stdout.toString());
 		});
+
+	test("on a touch screen, no word of dragging", async (t) => {
+		const page = await session(t, {hasTouch: true, isMobile: true,
+			viewport: {width: 360, height: 740}});
+		assert.ok(await page.evaluate(() => matchMedia("(pointer: coarse)").matches));
+		const hint = await page.locator(".hint").innerText();
+		assert.equal(hint.trim(), "Type each file's new name below, then press Rename.");
+		assert.doesNotMatch(await page.locator("main").innerText(), /drop|drag|this computer/i);
+	});
 
 	test("with scripts off, it says what it needs", async (t) => {
 		const context = await browser.newContext({javaScriptEnabled: false});

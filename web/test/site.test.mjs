@@ -1,16 +1,17 @@
 // The download site that dist/site.sh writes, served over http on the
 // loopback as a web host would, and visited as a person would: the front
 // page renames a real file as the console program does, and every link to
-// lib/ gives the file that lib/SHA256SUMS lists. Nothing may be requested from
-// anywhere else, and the console must show no error. Skipped unless
-// ZIRADA_SITE names the site's folder.
+// lib/ gives the file that lib/SHA256SUMS lists; it installs as an app, and
+// opens with the network gone. Nothing may be requested from anywhere
+// else, and the console must show no error. Skipped unless ZIRADA_SITE
+// names the site's folder.
 import assert from "node:assert/strict";
 import {spawn} from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, test} from "node:test";
-import {choose, consolerename, example, launch, outcome, renameall}
+import {choose, consolerename, example, launch, outcome, profile, renameall}
 	from "../harness.mjs";
 
 const site = process.env.ZIRADA_SITE;
@@ -101,4 +102,37 @@ test("the site, served over http", {skip: !site && "ZIRADA_SITE is not set"},
 		assert.deepEqual(outside, [], "requests that left the site");
 		assert.deepEqual(problems, [], "errors in the console");
 		await context.close();
+	});
+
+test("the site's page installs as an app and opens offline",
+	{skip: !site && "ZIRADA_SITE is not set"}, async (t) => {
+		const context = await profile();
+		t.after(() => context.close());
+		const page = context.pages()[0] ?? await context.newPage();
+		const problems = [];
+		page.on("console", (message) => {
+			if (message.type() === "error")
+				problems.push(message.text().slice(0, 200));
+		});
+		await page.goto(origin + "/");
+		await page.waitForFunction(() => document.documentElement.dataset.ready);
+		assert.equal(await page.evaluate(async () => {
+			const {active} = await navigator.serviceWorker.ready;
+			if (active.state !== "activated")
+				await new Promise((resolve) => active.addEventListener("statechange",
+					() => active.state === "activated" && resolve()));
+			return active.scriptURL;
+		}), origin + "/sw.js");
+		const cdp = await context.newCDPSession(page);
+		assert.deepEqual((await cdp.send("Page.getInstallabilityErrors"))
+			.installabilityErrors, []);
+		const manifest = await cdp.send("Page.getAppManifest");
+		assert.equal(manifest.url, origin + "/manifest.webmanifest");
+		assert.deepEqual(manifest.errors, []);
+		await context.setOffline(true);
+		await page.reload();
+		await page.waitForFunction(() => document.documentElement.dataset.ready);
+		assert.equal(await page.evaluate(() => document.documentElement.dataset.ready),
+			"yes");
+		assert.deepEqual(problems, [], "errors in the console");
 	});

@@ -89,3 +89,15 @@ test("fr.json spaces and elides as French does", () => {
 		assert.deepEqual(elided.map((m) => m[0]), [], key);
 	}
 });
+
+// What the program prints is in English: each disclosure of it says so in
+// the page's language.
+for (const file of others) {
+	const language = path.basename(file, ".json");
+	test(`${file} says where the program's own words are English`, () => {
+		const {shell, locale} = read(file);
+		const english = new Intl.DisplayNames([locale], {type: "language"}).of("en");
+		for (const key of ["help", "printed"])
+			assert.match(shell[key], new RegExp(english, "i"), key);
+	});
+}
