@@ -168,6 +168,16 @@ zirada_name(int type, const char* name, const char* language)
 	    ",\"field\":" + bytes(field, sizeof field) + ",\"shown\":" +
 	    quoted(shownname(type, field, spelledin(language))) + "}");
 }
+
+// How the calculator set to language shows the name field at field of a
+// variable of type: {shown}. A name kept as its bytes is said again in
+// another language from them.
+EMSCRIPTEN_KEEPALIVE char*
+zirada_shown(int type, const unsigned char* field, const char* language)
+{
+	return answer("{\"shown\":" +
+	    quoted(shownname(type, field, spelledin(language))) + "}");
+}
 }
 
 // A group's variables and its parts, and one ZIP of many files: for the
@@ -216,11 +226,12 @@ zippedname(Zipped z)
 extern "C" {
 
 // The variables that the n bytes at file hold, in order, if it is an
-// intact variable file: {object, whole, entries: [{type, kind, field,
-// shown, ending}]}, each name shown in language; ending is that of a file
-// of the one variable (".8xv"), or "". object says that they are those of
-// a group object, and whole that they could all be read: a group object
-// that is not whole lists those before the first that could not be.
+// intact variable file: {object, whole, entries: [{type, kind, rule,
+// field, shown, ending}]}, each name shown in language; ending is that of
+// a file of the one variable (".8xv"), or "". object says that they are
+// those of a group object, and whole that they could all be read: a
+// group object that is not whole lists those before the first that could
+// not be.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_entries(const unsigned char* file, std::size_t n, const char* language)
 {
@@ -230,6 +241,7 @@ zirada_entries(const unsigned char* file, std::size_t n, const char* language)
 		list += std::string(list.empty() ? "" : ",") +
 		    "{\"type\":" + std::to_string(e.type) +
 		    ",\"kind\":" + quoted(kindname(e.type)) +
+		    ",\"rule\":" + quoted(namerule(e.type)) +
 		    ",\"field\":" + bytes(e.name, sizeof e.name) +
 		    ",\"shown\":" +
 		    quoted(shownname(e.type, e.name, spelledin(language))) +

@@ -34,23 +34,39 @@ const downloads = (() => {
 	// The file the program wrote as a link that saves it under name
 	// however it is opened: clicked, middle-clicked, saved, long-pressed.
 	// The row keeps the file as that link's Blob, and nothing else: the
-	// ZIP is made of the same Blobs. What was saved is known by key, the
-	// name and what it was renamed to, so that renaming it again the same
-	// way does not count it as unsaved.
+	// ZIP is made of the same Blobs. What was saved is known by key, what
+	// it was renamed to, so that renaming it again the same way, or
+	// seeing its name in another language, does not count it as unsaved.
 	function offer(row, written, name, key) {
 		const link = $(".download", row.element);
 		const blob = new Blob([written], {type: "application/octet-stream"});
 		link.href = URL.createObjectURL(blob);
-		link.download = name;
-		link.textContent = words.say("download", {name});
 		link.hidden = false;
 		row.download = {name, blob, key};
+		rename(row, name);
 		link.onclick = link.onauxclick = () => saved([row]);
 	}
 
-	function saved(rows) {
-		for (const row of rows)
-			row.saved = row.download?.key;
+	// The row's download saved under name from now on: the same file.
+	function rename(row, name) {
+		const link = $(".download", row.element);
+		link.download = name;
+		link.textContent = words.say("download", {name});
+		row.download.name = name;
+	}
+
+	// The rows' downloads were saved: the ones they have now, or, where
+	// keys are given, those that each had then (the ZIP's members), where
+	// it still has the same. The rows that no longer do.
+	function saved(rows, keys = rows.map((row) => row.download?.key)) {
+		const changed = [];
+		for (const [i, row] of rows.entries()) {
+			if (row.download !== null && row.download.key === keys[i])
+				row.saved = keys[i];
+			else
+				changed.push(row);
+		}
+		return changed;
 	}
 
 	// Whether the row holds a renamed file that was not downloaded.
@@ -62,10 +78,12 @@ const downloads = (() => {
 	// row's download (or as near as the archive's unique names allow): a
 	// Blob of each member's header followed by the row's own Blob, so that
 	// no file is copied for it. Each file is read back only for its CRC,
-	// one at a time, and progress(done, n) is awaited after each. {blob},
-	// or {failed, name} with the code and the member that stopped it.
+	// one at a time, and progress(done, n) is awaited after each. The
+	// downloads are taken as they are when it starts: {blob, keys}, keys
+	// what each row's member was, or {failed, name} with the code and the
+	// member that stopped it.
 	async function zip(rows, progress) {
-		const members = rows.map((row) => row.download);
+		const members = rows.map((row) => ({...row.download}));
 		const archive = await program.zip();
 		const parts = [];
 		let failed = null;
@@ -82,7 +100,8 @@ const downloads = (() => {
 		const tail = archive.end();
 		if (failed)
 			return failed;
-		return {blob: new Blob([...parts, tail], {type: "application/zip"})};
+		return {blob: new Blob([...parts, tail], {type: "application/zip"}),
+			keys: members.map((member) => member.key)};
 	}
 
 	// Saves blob as name, as a link to it would when clicked. Its address
@@ -101,5 +120,5 @@ const downloads = (() => {
 		link.remove();
 	}
 
-	return {name, hide, offer, saved, unsaved, zip, save};
+	return {name, hide, offer, rename, saved, unsaved, zip, save};
 })();

@@ -184,6 +184,18 @@ export function variablefile(type, name, data) {
 	return Buffer.from([...header, ...entry, ...le16(sum)]);
 }
 
+// A variable file's entries, each from its header's length to the end of
+// its data.
+export function entriesof(file) {
+	const found = [];
+	for (let at = 55; at < file.length - 2;) {
+		const size = 2 + file.readUInt16LE(at) + 2 + file.readUInt16LE(at + 2);
+		found.push(file.subarray(at, at + size));
+		at += size;
+	}
+	return found;
+}
+
 // A program file of exactly size bytes (at most 65592).
 export function programfile(size, name = "BENCH") {
 	const datalen = size - 72;

@@ -14,6 +14,7 @@
 	const all = $("#all");
 	const clear = $("#clear");
 	const clearing = $("#clearing");
+	const numbering = $("#numbering");
 
 	// The rows, in the list's order.
 	let chosen = [];
@@ -54,68 +55,126 @@
 		breathed = performance.now();
 	}
 
-	// "3 files: 2 programs, 1 is not a calculator file."
+	// "3 files: 2 programs, 1 is not a calculator file.": each file in
+	// one class alone, the classes in the order their first file came,
+	// so that they add up to the files chosen.
 	function chosensummary(added) {
-		const kinds = new Map();
-		const apart = {damaged: 0, foreign: 0, elsewhere: 0, unreadable: 0};
+		const classes = new Map();
 		for (const row of added) {
-			if (row.state in apart)
-				apart[row.state]++;
-			if (row.found?.family === "variable")
-				kinds.set(row.found.kind, (kinds.get(row.found.kind) ?? 0) + 1);
+			let key = row.state;
+			if (row.state in APART)
+				key = `apart.${row.state}`;
+			else if (row.found.count > 1)
+				key = `group ${row.found.count}`;
+			else
+				key = `kinds.${row.found.kind}`;
+			classes.set(key, (classes.get(key) ?? 0) + 1);
 		}
-		const parts = [...kinds].map(([kind, n]) => n === 1
-			? say(`kinds.${kind}`, {n})
-			: say("counted", {n, kinds: say(`kinds.${kind}`, {n})}));
-		for (const [state, n] of Object.entries(apart))
-			if (n > 0)
-				parts.push(say(`apart.${state}`, {n}));
+		const parts = [...classes].map(([key, n]) => {
+			if (key.startsWith("group "))
+				return say("groups", {n, v: Number(key.slice(6))});
+			if (key.startsWith("apart."))
+				return say(key, {n});
+			return n === 1 ? say(key, {n})
+				: say("counted", {n, kinds: say(key, {n})});
+		});
 		return say("chosen", {n: added.length, what: parts.join(say("and"))});
 	}
 
+	const APART = {damaged: 0, foreign: 0, elsewhere: 0, unreadable: 0};
+
+	// The key under which the calculator keeps a variable: programs and
+	// protected programs, real and complex numbers and lists are one kind
+	// there, as their rule says.
+	function keyof({rule, type, field}) {
+		return `${rule === "any" ? type : rule} ${field.join()}`;
+	}
+
 	// Rows that would give the calculator two variables of the same name,
-	// where one would replace the other: each says so, with the others.
-	// Programs and protected programs, real and complex numbers and lists
-	// are one kind there, as their rule says.
+	// where one would replace the other, a group's own variables among
+	// them: each says so, with the others, and where its own name box
+	// names it, offers the first free name of that stem. The rows that
+	// clash.
 	function clashes() {
 		const named = new Map();
-		for (const row of chosen) {
-			const advice = row.renamable ? row.advice : null;
-			if (advice === null || advice.field.every((b) => b === 0))
-				continue;
-			const {rule, type} = row.found;
-			const key = `${rule === "any" ? type : rule} ${advice.field.join()}`;
-			named.set(key, [...named.get(key) ?? [], row]);
-		}
+		for (const row of chosen)
+			for (const variable of rows.variables(row)) {
+				if (variable.field.every((b) => b === 0))
+					continue;
+				const key = keyof(variable);
+				named.set(key, [...named.get(key) ?? [], {row, variable}]);
+			}
 		const clashing = new Set();
+		const said = new Map();
 		for (const same of named.values()) {
-			const [first] = same;
-			const kind = first.found.rule === "any" ? first.found.kind
-				: first.found.rule;
-			const values = {n: same.length, name: first.advice.shown,
-				kinds: say(`kinds.${kind}`, {n: same.length})};
-			const text = same.length < 2 ? ""
-				: same.length > 3 ? say("clashmany", values)
-					: say("clash", {...values,
-						files: words.list(same.map((row) => row.file.name))});
-			for (const row of same) {
-				rows.showclash(row, text);
-				if (text !== "")
-					clashing.add(row);
+			if (same.length < 2)
+				continue;
+			const {variable: first} = same[0];
+			const kind = first.rule === "any" ? first.kind : first.rule;
+			const files = [...new Set(same.map(({row}) => row.file.name))];
+			const values = {n: same.length, name: first.shown, file: files[0],
+				kinds: say(`kinds.${kind}`, {n: same.length}), files: words.list(files)};
+			const text = files.length === 1 ? say("clashinside", values)
+				: files.length > 3 ? say("clashmany", values) : say("clash", values);
+			// The first to give the name keeps it, where it can be changed.
+			const own = same.filter(({variable}) => variable.own);
+			const offered = own.length === same.length ? own.slice(1) : own;
+			for (const {row, variable} of same) {
+				clashing.add(row);
+				const free = offered.some((o) => o.row === row)
+					? freename(variable, named) : "";
+				const before = said.get(row);
+				said.set(row, before ? {text: `${before.text} ${text}`,
+					free: before.free || free} : {text, free});
 			}
 		}
-		for (const row of chosen)
-			if (!row.renamable || row.advice === null)
-				rows.showclash(row, "");
+		for (const row of chosen) {
+			const {text, free} = said.get(row) ?? {text: "", free: ""};
+			rows.showclash(row, text, free);
+		}
 		return clashing;
+	}
+
+	// The first of the names STEM2, STEM3... (STEM the clashing name
+	// without the digits it ends in, cut so that the number fits in 8
+	// characters) that the variable's type can have and no row gives that
+	// kind of variable; then the other letters of a one-letter name or of
+	// a matrix. "" if none.
+	function freename(variable, named) {
+		const {type, rule, shown} = variable;
+		const stem = Array.from(shown.replace(/\d+$/, ""));
+		const tried = [];
+		for (let n = 2; n < 1000; n++) {
+			const number = `${n}`;
+			tried.push(stem.slice(0, 8 - number.length).join("") + number);
+		}
+		tried.push(stem.join("") + "1", stem.join("") + "0");
+		for (const letter of "ABCDEFGHIJKLMNOPQRSTUVWXYZθ")
+			tried.push(letter, `[${letter}]`);
+		for (const name of tried) {
+			const fit = program.namefit(type, name);
+			if (fit.fit === "exact" &&
+				!named.has(keyof({rule, type, field: fit.field})))
+				return fit.shown;
+		}
+		return "";
+	}
+
+	// The rows Download all holds: those renamed that stand for their
+	// files.
+	function renamed() {
+		return chosen.filter((row) => row.download !== null && rows.standing(row));
 	}
 
 	// The list's buttons, as the rows now are.
 	function buttons() {
-		const renamed = chosen.filter((row) => row.download !== null).length;
-		all.hidden = renamed < 2;
-		all.textContent = say("downloadall", {n: renamed});
+		const n = renamed().length;
+		all.hidden = n < 2;
+		all.textContent = say("downloadall", {n});
 		clear.hidden = chosen.length === 0;
+		// Rows are picked for naming many only where there are many.
+		numbering.hidden = chosen.filter((row) => row.renamable).length < 2;
+		list.classList.toggle("picking", !numbering.hidden);
 	}
 
 	function changed() {
@@ -130,78 +189,198 @@
 		},
 		enter: () => renameall(),
 		anyway: (row, outcome) => {
+			if (outcome === "gone")
+				return;
 			buttons();
 			announce(() => outcome === "renamed"
 				? say("renamedanyway", {file: row.file.name})
 				: say("notrenamedanyway", {file: row.file.name}));
 		},
-		split,
+		split: (row) => serial(() => split(row)),
+		whole: (row) => serial(() => whole(row)),
+		picked,
 	};
 
-	// Adds a row for each {file, key} not already in the list, after the
-	// element given or at the end, and says what was added.
+	// Long work (reading, renaming, zipping, splitting) is done one piece
+	// at a time, in the order asked for; Clear stops what is under way at
+	// its next step, so that nothing it does shows on a list that is gone.
+	let working = Promise.resolve();
+	let era = 0;
+
+	function serial(job) {
+		const run = working.then(job);
+		working = run.catch(() => {});
+		return run;
+	}
+
+	// Adds a row for each {file} whose bytes are not already in the list
+	// (whatever its name or date), after the element given or at the end,
+	// and says what was added. Each file is read first.
 	async function add(files, where = {}) {
-		const keys = new Set(chosen.map((row) => row.key));
+		const started = era;
+		const before = ++spoken;
+		let done = 0;
+		const read = await Promise.all(files.map(({file}) =>
+			rows.contents(file).then(async (got) => {
+				if (spoken === before)
+					await progress("reading", ++done, files.length);
+				return got;
+			})));
+		if (era !== started)
+			return;
+		const have = new Map();
+		const known = (bytes) => {
+			const key = `${bytes.length} ${bytes.subarray(0, 80)} ${bytes.subarray(-16)}`;
+			const same = have.get(key) ?? [];
+			have.set(key, same);
+			if (same.some((other) => samebytes(other, bytes)))
+				return true;
+			same.push(bytes);
+			return false;
+		};
+		for (const row of chosen)
+			if (row.bytes !== null)
+				known(row.bytes);
 		const added = [];
-		for (const {file, key} of files) {
-			if (keys.has(key))
+		for (const [i, {file, key}] of files.entries()) {
+			if (read[i].bytes && known(read[i].bytes))
 				continue;
-			keys.add(key);
-			const row = rows.add(file, key, list, on, where);
+			const row = rows.add(file, key, list, on, {...where, read: read[i]});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
 		}
 		const of = new Map([...chosen, ...added].map((row) => [row.element, row]));
 		chosen = Array.from(list.children, (element) => of.get(element));
-		const before = ++spoken;
-		let done = 0;
-		await Promise.all(added.map((row) => row.loaded.then(() =>
-			spoken === before && progress("reading", ++done, added.length))));
+		await Promise.all(added.map((row) => row.loaded));
+		if (era !== started)
+			return;
 		changed();
 		if (spoken !== before)
-			return;
+			return added;
 		const again = files.length - added.length;
 		if (added.length === 0)
 			announce(() => say("allalready", {n: again}));
 		else
 			announce(() => chosensummary(added) +
 				(again > 0 ? say("already", {n: again}) : ""));
+		return added;
 	}
 
-	// A file chosen again, unchanged, is the same row.
+	function samebytes(a, b) {
+		if (a.length !== b.length)
+			return false;
+		for (let i = 0; i < a.length; i++)
+			if (a[i] !== b[i])
+				return false;
+		return true;
+	}
+
 	function choose(files) {
-		add(Array.from(files, (file) => ({file,
-			key: `${file.name}\u0000${file.size}\u0000${file.lastModified}`})));
+		const chosenfiles = Array.from(files, (file) => ({file}));
+		serial(() => add(chosenfiles));
 	}
 
+	// A group split the first time gets its parts as rows below it, which
+	// stand for it from then on; split again after the group itself was
+	// asked for, the same parts stand for it again.
 	async function split(row) {
+		if (row.parts !== null) {
+			await standfor(row, false);
+			announce(() => say("splitagain", {n: row.parts.length,
+				file: row.file.name}));
+			return;
+		}
 		const made = await rows.parts(row);
 		if (made.reason) {
 			announce(() => say(`notsplit.${made.reason}`, {file: row.file.name}));
 			return;
 		}
-		$(".split", row.element).hidden = true;
-		await add(made.parts, {after: row.element, from: row.file.name});
+		const started = era;
+		const added = await add(made.parts, {after: row.element,
+			from: row.file.name, group: row});
+		if (era !== started || row.gone)
+			return;
+		row.parts = added;
+		await standfor(row, false);
 		announce(() => say("splitinto", {n: made.parts.length}));
 	}
 
-	async function renameall() {
+	// The group itself asked for again: its parts stand down.
+	async function whole(row) {
+		await standfor(row, true);
+		announce(() => say("wholeagain", {file: row.file.name}));
+	}
+
+	async function standfor(row, whole) {
+		row.whole = whole;
+		for (const part of [row, ...row.parts])
+			rows.showstanding(part);
+		changed();
+	}
+
+	// Picking a split group picks its parts.
+	function picked(row) {
+		if (row.parts === null || row.whole)
+			return;
+		const on = $(".pick", row.element).checked;
+		for (const part of row.parts)
+			$(".pick", part.element).checked = on;
+	}
+
+	// Names the picked rows (the parts of a picked group standing for it)
+	// with the prefix and a number, in the list's order: CLS01, CLS02...,
+	// each then checked against its type's rule as if typed.
+	function numberall() {
+		const picked = chosen.filter((row) => row.renamable &&
+			rows.standing(row) && $(".pick", row.element).checked);
+		const prefix = $("#prefix").value.trim();
+		if (picked.length === 0) {
+			announce(() => say("pickfirst"));
+			return;
+		}
+		const digits = Math.max(2, String(picked.length).length);
+		const room = 8 - digits;
+		if (prefix === "" || new TextEncoder().encode(prefix.replace(/[\u03b8\u0398]/g,
+			"[")).length > room) {
+			announce(() => say("prefixroom", {n: room}));
+			$("#prefix").focus();
+			return;
+		}
+		const names = picked.map((_, i) =>
+			prefix + String(i + 1).padStart(digits, "0"));
+		for (const [i, row] of picked.entries()) {
+			row.input.value = names[i];
+			row.input.dispatchEvent(new Event("input"));
+		}
+		const gated = picked.filter((row) => row.gate).length;
+		announce(() => say("numbered", {n: picked.length, first: names[0],
+			last: names[names.length - 1]}) + (gated > 0 ? say("numberedgated", {n: gated}) : ""));
+	}
+
+	function renameall() {
 		if (chosen.length === 0) {
 			announce(() => say("choosefirst"));
 			chooser.focus();
-			return;
+			return Promise.resolve();
 		}
+		return serial(renameeach);
+	}
+
+	async function renameeach() {
+		const started = era;
 		++spoken;
 		const counts = {renamed: 0, held: 0, failed: 0};
 		const skipped = {fixed: 0, backup: 0, damaged: 0, foreign: 0,
-			elsewhere: 0, unreadable: 0};
+			elsewhere: 0, unreadable: 0, stood: 0};
 		const these = chosen;
 		for (const [i, row] of these.entries()) {
 			const outcome = await rows.rename(row, false);
+			if (era !== started)
+				return;
 			if (outcome in counts)
 				counts[outcome]++;
-			else
+			else if (outcome in skipped)
 				skipped[outcome]++;
 			await progress("renaming", i + 1, these.length);
 		}
@@ -223,35 +402,58 @@
 		});
 	}
 
+	// One ZIP of the renamed files as they are when it starts: what went
+	// into it, and only that, counts as downloaded.
 	async function downloadall() {
-		const renamed = chosen.filter((row) => row.download !== null);
+		const started = era;
+		const these = renamed();
 		++spoken;
-		const zipped = await downloads.zip(renamed, (done, n) =>
-			progress("zipping", done, n));
+		const zipped = await downloads.zip(these, (done, n) =>
+			era === started && progress("zipping", done, n));
+		if (era !== started)
+			return;
 		if (zipped.failed) {
 			announce(() => say(`notzipped.${zipped.failed}`, {name: zipped.name}));
 			return;
 		}
 		const name = say("zipname");
 		downloads.save(zipped.blob, name);
-		downloads.saved(renamed);
-		announce(() => say("zipped", {name, n: renamed.length}));
+		const since = downloads.saved(these, zipped.keys).length;
+		buttons();
+		announce(() => say("zipped", {name, n: these.length}) +
+			(since > 0 ? say("zippedbefore", {n: since}) : ""));
 	}
 
-	// Empties the list, asking first where renamed files would be lost.
+	// What would be lost with the list: renamed files not downloaded, and
+	// names typed and not yet renamed.
+	function unfinished() {
+		return {renamed: chosen.filter((row) => rows.standing(row) &&
+			downloads.unsaved(row)).length,
+		typed: chosen.filter(rows.typed).length};
+	}
+
+	// Empties the list, asking first where work would be lost.
 	function clearlist() {
-		const unsaved = chosen.filter(downloads.unsaved).length;
-		if (unsaved === 0) {
+		const lose = unfinished();
+		if (lose.renamed === 0 && lose.typed === 0) {
 			empty();
 			return;
 		}
-		$("#clearingsaid").textContent = say("clearask", {n: unsaved});
+		const said = [];
+		for (const kind of ["renamed", "typed"])
+			if (lose[kind] > 0)
+				said.push(say(`lose.${kind}`, {n: lose[kind]}));
+		said.push(say("clearask"));
+		$("#clearingsaid").textContent = said.join(" ");
 		dialogs.open(clearing);
 	}
 
+	// Stops the work under way and empties the list: no row's address is
+	// left alive, and no line is said of rows that are gone.
 	function empty() {
+		era++;
 		for (const row of chosen)
-			downloads.hide(row);
+			rows.remove(row);
 		list.replaceChildren();
 		chosen = [];
 		chooser.value = "";
@@ -265,6 +467,16 @@
 			empty();
 		else
 			clear.focus();
+	});
+
+	// Leaving the page with work that would be lost asks the browser's
+	// own question first.
+	window.addEventListener("beforeunload", (event) => {
+		const lose = unfinished();
+		if (lose.renamed === 0 && lose.typed === 0)
+			return;
+		event.preventDefault();
+		event.returnValue = "";
 	});
 
 	// Opened from a file, as the offline copy in every package is, the
@@ -284,8 +496,15 @@
 		chooser.value = "";
 	});
 	$("#rename").addEventListener("click", renameall);
-	all.addEventListener("click", downloadall);
+	all.addEventListener("click", () => serial(downloadall));
 	clear.addEventListener("click", clearlist);
+	$("#number").addEventListener("click", numberall);
+	$("#prefix").addEventListener("keydown", (event) => {
+		if (event.key === "Enter") {
+			event.preventDefault();
+			numberall();
+		}
+	});
 
 	document.addEventListener("dragover", (event) => {
 		event.preventDefault();

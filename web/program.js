@@ -139,9 +139,21 @@ const program = (() => {
 		return fit;
 	}
 
+	// How the calculator set to the page's language shows the name field
+	// (8 bytes) of a variable of type. Asked only once the program has
+	// started.
+	function shown(type, field) {
+		const at = place(module_, Uint8Array.from(field));
+		const lang = place(module_, encoder.encode(words.lang));
+		const said = answer(module_, module_._zirada_shown(type, at, lang));
+		module_._free(at);
+		module_._free(lang);
+		return said.shown;
+	}
+
 	// The variables that an intact variable file holds, in order: {object,
-	// whole, entries: [{type, kind, field, shown, ending}]}, none of any
-	// other file. object: they are those of a group object (what a
+	// whole, entries: [{type, kind, rule, field, shown, ending}]}, none of
+	// any other file. object: they are those of a group object (what a
 	// calculator sends for a group); whole: they could all be read.
 	async function entries(bytes) {
 		return ask("_zirada_entries", bytes);
@@ -182,5 +194,5 @@ const program = (() => {
 		};
 	}
 
-	return {run, rename, inspect, namefit, entries, split, zip};
+	return {run, rename, inspect, namefit, shown, entries, split, zip};
 })();

@@ -84,7 +84,40 @@ const rows = (() => {
 			row.input.setAttribute("aria-invalid", "true");
 		else
 			row.input.removeAttribute("aria-invalid");
-		$(".anyway", row.element).hidden = !(gate || row.state === "damaged");
+		$(".anyway", row.element).hidden = !standing(row) ||
+			!(gate || row.state === "damaged");
+	}
+
+	// Whether the row is one that Rename renames and Download all holds:
+	// a group split stands down for its parts, and they for it once the
+	// group itself is asked for again.
+	function standing(row) {
+		if (row.parts !== null)
+			return row.whole;
+		return row.group === null || !row.group.whole;
+	}
+
+	// The variables that the row gives the calculator, as its name box and
+	// the group it holds now are: [{type, rule, kind, field, shown, own}],
+	// own where the row's own name box names it. None from a row that
+	// stands down or holds no name to change.
+	function variables(row) {
+		if (!row.renamable || row.advice === null || !standing(row))
+			return [];
+		const {type, rule, kind} = row.found;
+		const first = {type, rule, kind, field: row.advice.field,
+			shown: row.advice.shown, own: true};
+		if (row.found.count < 2)
+			return [first];
+		return [first, ...row.entries.slice(1).map((entry) =>
+			({...entry, shown: unshown(entry.shown), own: false}))];
+	}
+
+	// Whether the row's box holds a name typed and not yet renamed.
+	function typed(row) {
+		return standing(row) && row.renamable && row.touched &&
+			row.download === null && row.advice !== null &&
+			!row.advice.unchanged;
 	}
 
 	// Whether the calculator takes a program's names only in capitals.
@@ -114,6 +147,11 @@ const rows = (() => {
 			say("splitfor", {file: file.name}));
 		$(".entries", element).setAttribute("aria-label",
 			say("entries", {file: file.name}));
+		$(".pick", element).setAttribute("aria-label",
+			say(row.parts !== null && !row.whole ? "pickparts" : "pickfor",
+				{file: file.name}));
+		$(".whole", element).setAttribute("aria-label",
+			say("wholefor", {file: file.name}));
 	}
 
 	// A row for file, known by key, in list after the element given (at
@@ -121,12 +159,15 @@ const rows = (() => {
 	// box calls on.edited after each change and on.enter when Enter is
 	// pressed; its Rename anyway button calls on.anyway with what rename
 	// gave, and its Split button on.split.
-	function add(file, key, list, on, {after = null, from = null} = {}) {
+	function add(file, key, list, on,
+		{after = null, from = null, group = null, read = null} = {}) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
-		const row = {file, key, from, element, input: $(".name", element),
+		const row = {file, key, from, group, element, input: $(".name", element),
 			bytes: null, found: null, entries: [], touched: false,
 			typable: true, gate: false, renamable: false, state: "loading",
-			loaded: null, advice: null, download: null, saved: null};
+			loaded: null, advice: null, download: null, saved: null,
+			result: null, parts: null, whole: false, free: "", gone: false,
+			runs: 0};
 		const id = `row${++made}`;
 		$(".file", element).textContent = file.name;
 		$(".from", element).hidden = from === null;
@@ -136,6 +177,13 @@ const rows = (() => {
 			`${id}-note ${id}-clash ${id}-count`);
 		label(row);
 		$(".split", element).addEventListener("click", () => on.split(row));
+		$(".whole", element).addEventListener("click", () => on.whole(row));
+		$(".free", element).addEventListener("click", () => {
+			row.input.value = row.free;
+			row.input.dispatchEvent(new Event("input"));
+			row.input.focus();
+		});
+		$(".pick", element).addEventListener("change", () => on.picked(row));
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
 			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
@@ -151,7 +199,7 @@ const rows = (() => {
 				row.input.setSelectionRange(from, to);
 			}
 			row.touched = true;
-			downloads.hide(row);
+			forget(row);
 			showadvice(row);
 			on.edited(row);
 		});
@@ -168,17 +216,66 @@ const rows = (() => {
 			list.append(element);
 		else
 			after.after(element);
-		row.loaded = load(row);
+		row.loaded = load(row, read);
 		return row;
 	}
 
+	// Takes away what the row's last Rename did, and its download; a
+	// Rename still running for it will show nothing.
+	function forget(row) {
+		downloads.hide(row);
+		row.result = null;
+		row.runs++;
+	}
+
+	// The row taken out of the list for good: nothing it was doing may
+	// show again, and its download's address is given back.
+	function remove(row) {
+		row.gone = true;
+		forget(row);
+		row.element.remove();
+	}
+
 	// Says on the row that text is why the calculator would keep only one
-	// of it and others; nothing if text is empty.
-	function showclash(row, text) {
+	// of it and others, and offers free, a name no row uses, in one
+	// click; nothing if text is empty.
+	function showclash(row, text, free = "") {
 		const clash = $(".clash", row.element);
 		if (clash.textContent !== text)
 			clash.textContent = text;
 		clash.hidden = text === "";
+		row.free = text === "" ? "" : free;
+		const offer = $(".free", row.element);
+		offer.hidden = row.free === "";
+		if (row.free !== "") {
+			offer.textContent = say("free", {name: row.free});
+			offer.setAttribute("aria-label",
+				say("freefor", {name: row.free, file: row.file.name}));
+		}
+	}
+
+	// Where the row stands beside the group it was split from, or its
+	// parts: said on it, and its Split and whole-group buttons as fit.
+	function showstanding(row) {
+		const stood = $(".stood", row.element);
+		const pick = $(".pick", row.element);
+		let text = "";
+		if (row.parts !== null && !row.whole)
+			text = say("splitstands", {n: row.parts.length});
+		else if (row.group?.whole)
+			text = say("wholestands", {file: row.group.file.name});
+		stood.textContent = text;
+		stood.hidden = text === "";
+		if (row.parts !== null) {
+			$(".split", row.element).hidden = !row.whole;
+			$(".whole", row.element).hidden = row.whole;
+			label(row);
+		}
+		pick.closest(".picking").hidden = !row.renamable ||
+			!(standing(row) || row.parts !== null);
+		if (!standing(row))
+			forget(row);
+		showadvice(row);
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
@@ -250,9 +347,10 @@ const rows = (() => {
 		$(".count", row.element).hidden = true;
 	}
 
-	// Reads the row's file, finds out what it is, and says so.
-	async function load(row) {
-		const read = await contents(row.file);
+	// Reads the row's file (unless read, what contents gave, is given),
+	// finds out what it is, and says so.
+	async function load(row, read = null) {
+		read ??= row.bytes !== null ? {bytes: row.bytes} : await contents(row.file);
 		row.bytes = read.bytes ?? null;
 		if (read.message) {
 			refuse(row, "unreadable", read.message, say("unknownname"));
@@ -298,6 +396,7 @@ const rows = (() => {
 		what.classList.toggle("failed", damage !== "");
 		what.textContent = said + damage;
 		row.renamable = true;
+		$(".picking", row.element).hidden = !standing(row) && row.parts === null;
 		// Start from the name it has, in the calculator's spelling; one
 		// that cannot be typed back stays as its bytes until edited.
 		const again = program.namefit(found.type, found.shown);
@@ -310,49 +409,91 @@ const rows = (() => {
 	}
 
 	// Renames the row's file, unless it needs Rename anyway and that was
-	// not pressed: "renamed", "held", "failed", or its state where it has
+	// not pressed: "renamed", "held", "failed", "stood" for a row that
+	// stands down beside its group or its parts, or its state where it has
 	// nothing to rename.
 	async function rename(row, anyway) {
-		row.anyway = anyway;
 		await row.loaded;
-		const result = $(".result", row.element);
-		const outcome = $(".outcome", row.element);
-		const out = $(".out", row.element);
-		const exit = $(".exit", row.element);
-		const printed = $(".printed", row.element);
-		downloads.hide(row);
+		if (row.gone)
+			return "gone";
+		forget(row);
 		if (!row.renamable)
 			return row.state;
-		result.hidden = false;
-		outcome.classList.remove("failed");
-		out.textContent = exit.textContent = "";
-		printed.hidden = true;
+		if (!standing(row))
+			return "stood";
 		const {field, shown, gate, unchanged} = advice(row);
 		const damaged = row.state === "damaged";
 		if (!anyway && (gate || damaged)) {
-			outcome.textContent = say(damaged ? "helddamaged" : "heldname");
-			outcome.classList.add("failed");
+			row.result = {outcome: damaged ? "helddamaged" : "heldname"};
+			showresult(row);
 			return "held";
 		}
+		const run = row.runs;
 		let ran;
 		try {
 			ran = await program.rename(row.bytes, field);
 		} catch (error) {
-			outcome.textContent = say("crashed", {file: row.file.name,
-				reason: error.message});
-			outcome.classList.add("failed");
+			row.result = {outcome: "crashed", reason: error.message};
+			showresult(row);
 			return "failed";
 		}
-		out.textContent = ran.text;
-		exit.textContent = say("exit", {code: ran.code});
-		printed.hidden = false;
-		if (ran.code !== 0 || ran.written === null) {
-			outcome.textContent = say("notrenamed");
-			outcome.classList.add("failed");
-			printed.open = true;
-			return "failed";
+		// Cleared, edited or renamed again while the program ran.
+		if (row.gone || row.runs !== run)
+			return "gone";
+		const renamed = ran.code === 0 && ran.written !== null;
+		// A name the calculator cannot take is shown as it was typed.
+		row.result = {outcome: renamed ? "renamed" : "notrenamed", ran,
+			field, typed: gate ? shown : null, gate, damaged, unchanged};
+		if (renamed)
+			downloads.offer(row, ran.written, downloadname(row), field.join());
+		showresult(row);
+		return renamed ? "renamed" : "failed";
+	}
+
+	// The name the row's download is saved under: the name the calculator
+	// shows, with the file's ending; a group's own file name, since it
+	// holds many names.
+	function downloadname(row) {
+		if (row.found.count > 1)
+			return row.file.name;
+		return downloads.name(shownof(row), row.file.name);
+	}
+
+	// The new name as the calculator shows it, in the page's language now;
+	// one it cannot take, as it was typed.
+	function shownof(row) {
+		const {field, typed} = row.result;
+		return typed ?? unshown(program.shown(row.found.type, field));
+	}
+
+	// What the row's last Rename did, in the page's language now.
+	function showresult(row) {
+		const {result: done, element} = row;
+		const result = $(".result", element);
+		const outcome = $(".outcome", element);
+		const out = $(".out", element);
+		const exit = $(".exit", element);
+		const printed = $(".printed", element);
+		result.hidden = false;
+		outcome.classList.remove("failed");
+		out.textContent = exit.textContent = "";
+		printed.hidden = true;
+		if (done.ran) {
+			out.textContent = done.ran.text;
+			exit.textContent = say("exit", {code: done.ran.code});
+			printed.hidden = false;
 		}
-		const name = downloads.name(shown, row.file.name);
+		if (done.outcome !== "renamed") {
+			outcome.textContent = say(done.outcome, {file: row.file.name,
+				reason: done.reason});
+			outcome.classList.add("failed");
+			printed.open ||= done.outcome === "notrenamed";
+			return;
+		}
+		const {gate, damaged, unchanged} = done;
+		const name = downloadname(row);
+		const shown = shownof(row);
+		downloads.rename(row, name);
 		// "Done" only where the calculator will take the file as it is.
 		const lines = [];
 		if (damaged)
@@ -364,29 +505,40 @@ const rows = (() => {
 				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
-		const send = $(".send", row.element);
+		const send = $(".send", element);
 		send.textContent = say("send");
 		send.hidden = gate || damaged;
 		outcome.textContent = lines.join(" ");
 		outcome.classList.toggle("failed", gate || damaged);
-		downloads.offer(row, ran.written, name, `${name}\u0000${field.join()}`);
-		return "renamed";
 	}
 
 	// The row in the page's language now: what its file is, with names as
-	// that language's calculator spells them (a name typed in the box
-	// kept), and what its Rename did, done again: the same bytes, in the
-	// new words. A group already split stays so.
+	// that language's calculator spells them, and what its Rename did, in
+	// the new words. A name typed in the box stands for the bytes it gave,
+	// and is shown as the new language spells them where it can be typed
+	// back so; a renamed row stays renamed, its download as it was.
 	async function reword(row) {
 		label(row);
 		await row.loaded;
-		const renamed = !$(".result", row.element).hidden;
+		if (row.gone)
+			return;
+		const before = row.advice;
 		const split = $(".split", row.element).hidden;
 		await (row.loaded = load(row));
 		$(".split", row.element).hidden ||= split;
-		if (renamed)
-			await rename(row, row.anyway);
+		if (row.touched && before !== null && !before.gate) {
+			const respelled = program.shown(row.found.type, before.field);
+			const again = program.namefit(row.found.type, respelled);
+			if (again.fit === "exact" && samebytes(again.field, before.field))
+				row.input.value = respelled;
+		}
+		showadvice(row);
+		if (row.parts !== null || row.group !== null)
+			showstanding(row);
+		if (row.result !== null)
+			showresult(row);
 	}
 
-	return {add, showclash, parts, rename, reword};
+	return {add, remove, contents, showclash, showstanding, standing,
+		variables, typed, parts, rename, reword};
 })();

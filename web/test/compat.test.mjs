@@ -5,8 +5,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import {after, before, test} from "node:test";
-import {choose, example, files, launch, openpage, renameall, session}
-	from "../harness.mjs";
+import {choose, example, files, launch, openpage, programfile, renameall,
+	session} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -20,8 +20,8 @@ test("without <dialog>, Clear asks in the browser's own box", async (t) => {
 	const {page} = await session(browser, t, {
 		init: () => delete HTMLDialogElement.prototype.showModal,
 	});
-	const hello = fs.readFileSync(example);
-	const [one, two] = files(t, {"ONE.8xp": hello, "TWO.8xp": hello});
+	const [one, two] = files(t, {"ONE.8xp": fs.readFileSync(example),
+		"TWO.8xp": programfile(120)});
 	await choose(page, [one, two], ["ONE", "TWO"]);
 	await renameall(page);
 	const asked = [];

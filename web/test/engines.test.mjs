@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {consolerename, example, files, ownnames, readzip, samples,
-	variablefile, violations} from "../harness.mjs";
+import {consolerename, entriesof, example, files, ownnames, programfile,
+	readzip, samples, variablefile, violations} from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -55,22 +55,24 @@ describe(`the main paths in ${engine}`, () => {
 			await page.rename();
 			for (const [i, file] of chosen.entries()) {
 				const row = await page.row(file);
+				// A group holds many names: its download keeps its own.
 				assert.equal(await assertdownload(page, row, file, names[i]),
-					names[i] + path.extname(file));
+					entriesof(fs.readFileSync(file)).length > 1 ? path.basename(file)
+						: names[i] + path.extname(file));
 			}
 		});
 
 	scenario("names cut to 8 bytes, θ, and the download's name",
 		async (page, t) => {
-			const bytes = fs.readFileSync(example);
+			// Files of other bytes each: one of the same bytes is one row.
 			const cases = [
 				{file: "ONE.8xp", typed: "WORLD", arg: "WORLD", saved: "WORLD.8xp"},
 				{file: "TWO.8xp", typed: "ABCDEFGHIJK", arg: "ABCDEFGH",
 					saved: "ABCDEFGH.8xp"},
 				{file: "THREE.8xp", typed: "θETA", arg: "[ETA", saved: "θETA.8xp"},
 			];
-			const chosen = files(t, Object.fromEntries(cases.map((c) =>
-				[c.file, bytes])));
+			const chosen = files(t, Object.fromEntries(cases.map((c, i) =>
+				[c.file, programfile(100 + i)])));
 			await page.choose(chosen, cases.map((c) => c.typed));
 			await page.rename();
 			for (const [i, c] of cases.entries())
@@ -123,24 +125,26 @@ describe(`the main paths in ${engine}`, () => {
 			await assertdownload(page, await page.row(example), example, "KEPT");
 		});
 
-	scenario("files dropped onto the page", async (page) => {
+	scenario("files dropped onto the page", async (page, t) => {
 		const names = ["ONE", "TWO"];
-		await page.page.evaluate((bytes, names) => {
+		const sources = files(t, {"ONE.8xp": fs.readFileSync(example),
+			"TWO.8xp": programfile(120)});
+		await page.page.evaluate((made) => {
 			const dropped = new DataTransfer();
-			for (const name of names)
-				dropped.items.add(new File([new Uint8Array(bytes)], `${name}.8xp`));
+			for (const [name, bytes] of made)
+				dropped.items.add(new File([new Uint8Array(bytes)], name));
 			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
 				{bubbles: true, cancelable: true, dataTransfer: dropped}));
-		}, [...fs.readFileSync(example)], names);
+		}, sources.map((file) => [path.basename(file), [...fs.readFileSync(file)]]));
 		for (const name of names) {
 			const row = await page.row(`${name}.8xp`);
 			await page.page.waitForSelector(`${row} .what:not(:empty)`);
 			await page.type(`${row} .name`, name);
 		}
 		await page.rename();
-		for (const name of names)
+		for (const [i, name] of names.entries())
 			assert.equal(await assertdownload(page, await page.row(`${name}.8xp`),
-				example, name), `${name}.8xp`);
+				sources[i], name), `${name}.8xp`);
 	});
 
 	scenario("on a phone-sized screen, nothing runs off the side",
@@ -206,10 +210,9 @@ describe(`the main paths in ${engine}`, () => {
 		});
 
 	scenario("Download all: one ZIP of every renamed file", async (page, t) => {
-		const bytes = fs.readFileSync(example);
 		const names = ["FIRST", "SECOND", "THIRD"];
 		const chosen = files(t, Object.fromEntries(names.map((n, i) =>
-			[`P${i}.8xp`, bytes])));
+			[`P${i}.8xp`, programfile(100 + i)])));
 		await page.choose(chosen, names);
 		await page.rename();
 		await page.page.waitForSelector("#all:not([hidden])");
@@ -237,4 +240,43 @@ describe(`the main paths in ${engine}`, () => {
 			await page.page.waitForSelector(`${row} .download:not([hidden])`);
 			await assertdownload(page, row, example, "WORLD");
 		});
+
+	scenario("a form submitted from the page sends nothing, and a <base> " +
+		"moves no link", async (page) => {
+		const url = page.page.url();
+		const refused = await page.page.evaluate(async () => {
+			const refused = [];
+			document.addEventListener("securitypolicyviolation",
+				(event) => refused.push(event.effectiveDirective));
+			const base = document.createElement("base");
+			base.href = "https://elsewhere.invalid/";
+			document.head.append(base);
+			// To another site and to the page itself, one after the
+			// other: a submission takes the place of one under way.
+			for (const [action, method] of [["https://elsewhere.invalid/up", "post"],
+				["", "get"]]) {
+				const form = document.createElement("form");
+				form.action = action;
+				form.method = method;
+				form.innerHTML = "<input name=name value=WORLD>";
+				document.body.append(form);
+				const before = refused.length;
+				form.requestSubmit();
+				for (let waited = 0; refused.length === before && waited < 5000; waited += 50)
+					await new Promise((resolve) => setTimeout(resolve, 50));
+			}
+			const link = document.createElement("a");
+			link.href = "lib/SHA256SUMS";
+			return {refused, base: document.baseURI, link: link.href};
+		});
+		assert.deepEqual(refused, {refused: ["base-uri", "form-action", "form-action"],
+			base: url, link: new URL("lib/SHA256SUMS", url).href});
+		assert.equal(page.page.url(), url);
+		assert.deepEqual(page.outside(), []);
+		// What the browser logged of what it refused, and nothing else.
+		const others = page.errors.filter((error) =>
+			!/Content[ -]Security[ -]Policy|form-action|base-uri/i.test(error));
+		assert.deepEqual(others, []);
+		page.errors.length = 0;
+	});
 });

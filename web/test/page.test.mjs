@@ -9,7 +9,7 @@ import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
-import {choose, console_, consolerename, example, files, launch,
+import {choose, console_, consolerename, entriesof, example, files, launch,
 	outcome, ownnames, pagefile, programfile, readzip, renameall, rowof,
 	samples, screenshot, session as opensession, tempdir, variablefile,
 	violations} from "../harness.mjs";
@@ -68,7 +68,9 @@ describe("renaming", () => {
 			for (const [i, file] of chosen.entries()) {
 				const got = await outcome(page, file);
 				assertsame(got, consolerename(file, names[i]));
-				const name = names[i] + path.extname(file);
+				// A group holds many names: its download keeps its own.
+				const name = entriesof(fs.readFileSync(file)).length > 1
+					? path.basename(file) : names[i] + path.extname(file);
 				assert.equal(got.filename, name);
 				assert.equal(got.link, `Download ${name}`);
 				assert.equal(got.said, done(name));
@@ -264,7 +266,7 @@ describe("renaming", () => {
 			// list takes the links away.
 			await choose(page, [{name: "OTHER.8xp",
 				mimeType: "application/octet-stream",
-				buffer: fs.readFileSync(example)}]);
+				buffer: programfile(120, "OTHER")}]);
 			await page.getByRole("status").filter({hasText: /file/}).waitFor();
 			assert.equal(await status(page), "1 file: a program.");
 			assert.equal(await row.getByRole("link").getAttribute("href"), second);
@@ -310,12 +312,12 @@ describe("renaming", () => {
 		const made = {};
 		for (let i = 0; i < 200; i++)
 			made[`P${i}.8xp`] = i % 4 === 3
-				? programfile(200).subarray(0, 150) // cut short
+				? programfile(200, `P${i}`).subarray(0, 150) // cut short
 				: programfile(100 + i, `P${i}`);
 		const chosen = files(t, made);
 		await choose(page, chosen);
 		await page.getByRole("status").filter({hasText: /^200 files/}).waitFor();
-		assert.equal(await status(page), "200 files: 200 programs, 50 are damaged.");
+		assert.equal(await status(page), "200 files: 150 programs, 50 are damaged.");
 		await renameall(page);
 		assert.equal(await status(page),
 			"Renamed 150 of 200; 50 need Rename anyway.");
@@ -365,18 +367,6 @@ function backupfile() {
 
 function le16(n) {
 	return Buffer.from([n & 0xff, n >> 8 & 0xff]);
-}
-
-// A variable file's entries, each from its header's length to the end of
-// its data.
-function entriesof(file) {
-	const found = [];
-	for (let at = 55; at < file.length - 2;) {
-		const size = 2 + file.readUInt16LE(at) + 2 + file.readUInt16LE(at + 2);
-		found.push(file.subarray(at, at + size));
-		at += size;
-	}
-	return found;
 }
 
 // A file of the entries given after the header of file: a group of them,
@@ -548,8 +538,8 @@ describe("knowing each file", () => {
 				"OLD.86p": ti86, "MATH.v2p": Buffer.concat([Buffer.from("**V200**"),
 					Buffer.alloc(80)])}), zipped];
 			await choose(page, chosen);
-			assert.equal(await status(page), "10 files: 7 are not calculator " +
-				"files, 3 cannot be renamed here.");
+			assert.equal(await status(page), "10 files: 3 cannot be renamed " +
+				"here, 7 are not calculator files.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.locator(".what").textContent(),
@@ -614,7 +604,7 @@ describe("knowing each file", () => {
 			const chosen = files(t, {"FLIPPED.8xp": flipped,
 				"CUT.8xp": bytes.subarray(0, 80)});
 			await choose(page, chosen);
-			assert.equal(await status(page), "2 files: 2 programs, 2 are damaged.");
+			assert.equal(await status(page), "2 files: 2 are damaged.");
 			await choose(page, chosen, ["FIXED", "CUT"]);
 			const expected = {
 				"FLIPPED.8xp": "A program. Damaged: its checksum does not match: " +
@@ -844,54 +834,105 @@ describe("many files and groups", () => {
 	const hello = fs.readFileSync(example);
 	const clearing = (page) => page.getByRole("dialog");
 
-	test("the list grows, a file chosen twice is one row, and Clear asks " +
-		"before renamed files are lost", async (t) => {
+	// Whether leaving the page now would ask the browser's question.
+	const asksbeforeleaving = (page) => page.evaluate(() => {
+		const leaving = new Event("beforeunload", {cancelable: true});
+		window.dispatchEvent(leaving);
+		return leaving.defaultPrevented;
+	});
+
+	test("the list grows, and a file is in it once: by its bytes, whatever " +
+		"its name or date", async (t) => {
 		const page = await session(t);
-		const [one, two, three] = files(t, {"ONE.8xp": hello, "TWO.8xp": hello,
-			"THREE.8xp": hello});
+		const [one, two, copy] = files(t, {"ONE.8xp": hello,
+			"TWO.8xp": programfile(120, "TWO"), "COPY.8xp": hello});
+		// Two files of one name, size and date, one byte apart, as files
+		// taken out of one ZIP are.
+		const [same] = files(t, {"SAME.8xp": programfile(150, "SAMEA")});
+		const [other] = files(t, {"SAME.8xp": programfile(150, "SAMEB")});
+		const date = new Date(2020, 0, 1);
+		for (const file of [same, other])
+			fs.utimesSync(file, date, date);
 		await choose(page, [one, two], [null, "TWO"]);
-		await choose(page, [two, three]);
+		await page.getByLabel("Program files").setInputFiles([two, copy]);
+		await page.getByRole("status").filter({hasText: /already/}).waitFor();
+		assert.equal(await status(page), "Those 2 files are already in the list.");
+		assert.deepEqual(await page.locator(".row .file").allTextContents(),
+			["ONE.8xp", "TWO.8xp"]);
+		assert.equal(await rowof(page, two).getByRole("textbox").inputValue(),
+			"TWO");
+		await choose(page, [same]);
+		await page.getByLabel("Program files").setInputFiles([other, copy]);
 		await page.getByRole("status").filter({hasText: /already/}).waitFor();
 		assert.equal(await status(page),
 			"1 file: a program. 1 was already in the list.");
-		assert.deepEqual(await page.locator(".row .file").allTextContents(),
-			["ONE.8xp", "TWO.8xp", "THREE.8xp"]);
-		assert.equal(await rowof(page, two).getByRole("textbox").inputValue(),
-			"TWO");
-		await choose(page, [one]);
-		await page.getByRole("status").filter({hasText: /^That file/}).waitFor();
-		for (const [file, name] of [[one, "ONE"], [three, "THREE"]])
-			await rowof(page, file).getByRole("textbox").fill(name);
-		await renameall(page);
-		assert.equal(await status(page), "Renamed 3 of 3.");
+		assert.deepEqual(await page.locator(".row .now").allTextContents(),
+			["HELLO", "TWO", "SAMEA", "SAMEB"]);
+	});
 
+	test("Clear and leaving the page ask first whenever work would be lost, " +
+		"and say how much of each kind", async (t) => {
+		const page = await session(t);
+		const [one, two, three] = files(t, {"ONE.8xp": hello,
+			"TWO.8xp": programfile(120, "TWO"), "THREE.8xp": programfile(130, "THREE")});
 		const clear = page.getByRole("button", {name: "Clear the list"});
-		await clear.click();
-		assert.equal(await clearing(page).locator("p").textContent(),
-			"3 renamed files were not downloaded. Clear the list all the same?");
-		await clearing(page).getByRole("button", {name: "Keep the list"}).click();
+		const asked = async (said) => {
+			assert.equal(await asksbeforeleaving(page), said !== null);
+			await clear.click();
+			if (said === null) {
+				assert.equal(await clearing(page).isVisible(), false);
+				return;
+			}
+			assert.equal(await clearing(page).locator("p").textContent(), said);
+			await clearing(page).getByRole("button", {name: "Keep the list"}).click();
+		};
+		// Nothing typed, nothing renamed: nothing to lose, no question.
+		await choose(page, [one, two, three]);
+		assert.equal(await asksbeforeleaving(page), false);
+		// Names typed and not renamed.
+		await choose(page, [one, two, three], ["ONE", "TWO2", "THREE3"]);
+		await asked("3 names were typed and not yet renamed. Clear the list " +
+			"all the same?");
 		assert.equal(await page.locator(".row").count(), 3);
+		// Renamed, none downloaded.
+		await renameall(page);
+		await asked("3 renamed files were not downloaded. Clear the list all " +
+			"the same?");
+		// One downloaded, one typed anew: each kind counted.
 		assertsame(await outcome(page, one), consolerename(one, "ONE"));
+		await rowof(page, three).getByRole("textbox").fill("THREE4");
+		await asked("1 renamed file was not downloaded. 1 name was typed and " +
+			"not yet renamed. Clear the list all the same?");
+		// The browser's own question, on closing the tab.
+		const question = page.waitForEvent("dialog");
+		await page.close({runBeforeUnload: true});
+		const dialog = await question;
+		assert.equal(dialog.type(), "beforeunload");
+		await dialog.dismiss();
+		assert.equal(page.isClosed(), false);
+		// All downloaded together: nothing is lost by clearing.
+		await renameall(page);
+		await zipall(page, 3);
+		await asked(null);
+		await page.getByRole("status").filter({hasText: /^The list is empty/})
+			.waitFor();
+		assert.equal(await page.locator(".row").count(), 0);
+		assert.equal(await clear.isVisible(), false);
+		assert.equal(await asksbeforeleaving(page), false);
+		// And when cleared anyway, the list is empty.
+		await choose(page, [one], ["GONE"]);
 		await clear.click();
-		assert.equal(await clearing(page).locator("p").textContent(),
-			"2 renamed files were not downloaded. Clear the list all the same?");
 		await clearing(page).getByRole("button", {name: "Clear the list"}).click();
 		await page.getByRole("status").filter({hasText: /^The list is empty/})
 			.waitFor();
 		assert.equal(await status(page), "The list is empty: choose program files.");
-		assert.equal(await page.locator(".row").count(), 0);
-		assert.equal(await clear.isVisible(), false);
-		// Nothing renamed, nothing to lose: no question.
-		await choose(page, [one]);
-		await clear.click();
-		assert.equal(await clearing(page).isVisible(), false);
 		assert.equal(await page.locator(".row").count(), 0);
 	});
 
 	test("3 files renamed, then downloaded as one ZIP of what the console " +
 		"program writes", async (t) => {
 		const page = await session(t);
-		const chosen = files(t, {"ONE.8xp": hello, "TWO.8xp": hello,
+		const chosen = files(t, {"ONE.8xp": hello, "TWO.8xp": programfile(200, "TWO"),
 			"THREE.8xp": programfile(300, "OTHER")});
 		const names = ["WORLD", "θETA", "GAME"];
 		await choose(page, chosen, names);
@@ -916,7 +957,7 @@ describe("many files and groups", () => {
 	test("two rows that give the calculator one name both say so, and the " +
 		"ZIP keeps both", async (t) => {
 		const page = await session(t);
-		const [a, b] = files(t, {"A.8xp": hello, "B.8xp": hello});
+		const [a, b] = files(t, {"A.8xp": hello, "B.8xp": programfile(120, "B")});
 		await choose(page, [a, b], ["GAME", "game"]);
 		const said = "The calculator keeps only one of the 2 GAME programs: " +
 			"A.8xp and B.8xp give it the same name.";
@@ -1131,25 +1172,25 @@ describe("using the page", () => {
 
 	test("files dropped onto the page", async (t) => {
 		const page = await session(t);
-		const bytes = [...fs.readFileSync(example)];
-		await page.evaluate((bytes) => {
+		const sources = files(t, {"ONE.8xp": fs.readFileSync(example),
+			"TWO.8xp": programfile(120, "TWO")});
+		await page.evaluate((made) => {
 			const dropped = new DataTransfer();
-			for (const name of ["ONE.8xp", "TWO.8xp"])
+			for (const [name, bytes] of made)
 				dropped.items.add(new File([new Uint8Array(bytes)], name));
 			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
 				{bubbles: true, cancelable: true, dataTransfer: dropped}));
-		}, bytes);
-		const copies = [];
-		for (const name of ["ONE", "TWO"]) {
+		}, sources.map((file) => [path.basename(file), [...fs.readFileSync(file)]]));
+		const names = ["ONE", "TWO"];
+		for (const [i, name] of names.entries()) {
 			const row = rowof(page, `${name}.8xp`);
-			await row.locator(".now").filter({hasText: "HELLO"}).waitFor();
-			await row.getByRole("textbox").fill(name);
-			copies.push(name);
+			await row.locator(".now").filter({hasText: ["HELLO", "TWO"][i]}).waitFor();
+			await row.getByRole("textbox").fill(`${name}X`);
 		}
 		await renameall(page);
-		for (const name of copies)
+		for (const [i, name] of names.entries())
 			assertsame(await outcome(page, `${name}.8xp`),
-				consolerename(example, name));
+				consolerename(sources[i], `${name}X`));
 	});
 
 	test("on a phone-sized screen, nothing runs off the side", async (t) => {
@@ -1188,9 +1229,9 @@ describe("using the page", () => {
 					.observe(document.querySelector("[role=status]"),
 						{childList: true, characterData: true, subtree: true});
 			});
-			await choose(page, [example, example].map((f, i) =>
-				({name: `F${i}.8xp`, mimeType: "application/octet-stream",
-					buffer: fs.readFileSync(f)})));
+			await choose(page, [fs.readFileSync(example), programfile(120, "F1")]
+				.map((buffer, i) => ({name: `F${i}.8xp`,
+					mimeType: "application/octet-stream", buffer})));
 			for (const [i, name] of ["ONE", "TWO"].entries())
 				await rowof(page, `F${i}.8xp`).getByRole("textbox").fill(name);
 			await rowof(page, "F0.8xp").getByRole("textbox").pressSequentially("XY");
@@ -1258,7 +1299,7 @@ describe("using the page", () => {
 				.subarray(0, 80), "APP.8xk": Buffer.concat([Buffer.from("**TIFL**"),
 				Buffer.alloc(100)]), "BACKUP.83b": backupfile(),
 			"WINDOW.8xw": variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]),
-			"GOOD.8xp": fs.readFileSync(example), "TWIN.8xp": fs.readFileSync(example),
+			"GOOD.8xp": programfile(120, "GOOD"), "TWIN.8xp": programfile(121, "TWIN"),
 			"GROUP.8xg": withentries(fs.readFileSync(example),
 				[fs.readFileSync(example), variablefile(0x15, Buffer.from("Data"),
 					[1, 0, 7])].flatMap(entriesof))});

@@ -78,7 +78,7 @@ for (const file of ["en.json", ...others]) {
 // French: a no-break space inside « » and before : ; ? !, and no word that
 // elides (de, le, que...) before a name, which may begin with a vowel: "le
 // caractère É de ÉCOLE" is a mistake whatever the name.
-const NUMBERS = new Set(["{n}", "{done}", "{renamed}", "{of}", "{code}", "{size}", "{count}"]);
+const NUMBERS = new Set(["{n}", "{v}", "{done}", "{renamed}", "{of}", "{code}", "{size}", "{count}"]);
 test("fr.json spaces and elides as French does", () => {
 	for (const [key, text] of texts(read("fr.json"))) {
 		const plain = text.replace(/<code>.*?<\/code>|<[^>]*>/g, "");
