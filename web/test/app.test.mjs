@@ -241,7 +241,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			// In the app's window, however the browser shows it.
 			const shown = async () => {
 				for (const app of context.pages())
-					if (await app.locator(".row .what").filter({hasText: /./}).count() === 2)
+					if (await app.locator(".row .kind").filter({hasText: /./}).count() === 2)
 						return app;
 				return null;
 			};
@@ -270,7 +270,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			const each = files(t, Object.fromEntries(endings.map((ending, i) =>
 				[`E${i}${ending}`, programfile(100 + i, `E${i}`)])));
 			await browser.send("PWA.launchFilesInApp", {manifestId, files: each});
-			await app.locator(".row .what").filter({hasText: /./})
+			await app.locator(".row .kind").filter({hasText: /./})
 				.nth(2 + endings.length - 1).waitFor();
 			assert.deepEqual(await app.locator(".row .file").allTextContents(),
 				["HELLO.8xp", "OTHER.8xp", ...each.map((file) => path.basename(file))]);
