@@ -1269,7 +1269,7 @@ describe("ZIP archives", () => {
 			await page.waitForFunction(() => document.documentElement.dataset.worded === "fr");
 			assert.match(await what(page, outer), /^outer\.zip est une archive ZIP/);
 			assert.equal(await rowof(page, "TOP.8xp").locator(".from")
-				.textContent(), "Extrait de outer.zip.");
+				.textContent(), "Extrait de l’archive outer.zip.");
 		});
 
 	test("damaged, locked and too large archives, said member by member",
