@@ -225,12 +225,13 @@
 		return run;
 	}
 
-	// Adds a row for each {file} whose bytes are not already in the list
-	// (whatever its name or date), after the element given or at the end,
-	// and says what was added.
+	// Adds a row for each {file, from} whose bytes are not already in the
+	// list (whatever its name or date), after the element given or at the
+	// end, and the calculator files in each ZIP archive among them after
+	// its row, and says what was added, unless quiet.
 	async function add(files, where = {}) {
 		const started = era;
-		const before = ++spoken;
+		const before = where.quiet ? spoken : ++spoken;
 		let done = 0;
 		// A few files are read at a time, each made a row as soon as it and
 		// those before it are read: each read asks the browser's own
@@ -262,7 +263,7 @@
 			if (row.bytes !== null)
 				known(row.bytes);
 		const added = [];
-		for (const [i, {file, key}] of files.entries()) {
+		for (const [i, {file, key, from}] of files.entries()) {
 			// What each file is is found while the next are read and made
 			// rows: a moment's work at a time.
 			const got = await read[i].promise;
@@ -273,7 +274,8 @@
 				return;
 			if (got.bytes && known(got.bytes))
 				continue;
-			const row = rows.add(file, key, list, on, {...where, read: got});
+			const row = rows.add(file, key, list, on,
+				from ? {...where, read: got, from} : {...where, read: got});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
@@ -283,15 +285,28 @@
 		await Promise.all(added.map((row) => row.loaded));
 		if (era !== started)
 			return;
+		// The calculator files in each ZIP archive among them, after its row.
+		const taken = [];
+		for (const row of added.filter(archives.holds)) {
+			const inside = await add(await archives.open(row),
+				{after: row.element, quiet: true});
+			if (inside === undefined)
+				return;
+			taken.push(...inside);
+		}
 		changed();
-		if (spoken !== before)
+		if (where.quiet || spoken !== before)
 			return added;
 		const again = files.length - added.length;
+		const opened = added.filter((row) => row.state === "archive");
+		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)
 			announce(() => say("allalready", {n: again}));
 		else
-			announce(() => chosensummary(added) +
-				(again > 0 ? say("already", {n: again}) : ""));
+			announce(() => [
+				...counted.length > 0 ? [chosensummary(counted)] : [],
+				...opened.map(archives.summary),
+			].join(" ") + (again > 0 ? say("already", {n: again}) : ""));
 		return added;
 	}
 
@@ -556,8 +571,10 @@
 	words.onchange(async () => {
 		const these = chosen;
 		for (const row of these)
-			if (chosen === these)
+			if (chosen === these) {
 				await rows.reword(row);
+				archives.show(row);
+			}
 		changed();
 		restate();
 	});
