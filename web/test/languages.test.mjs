@@ -97,10 +97,12 @@ function groupfile() {
 		Buffer.from([sum & 0xff, sum >> 8 & 0xff])]);
 }
 
-// The visible buttons whose label takes more than one line, or that end
-// past the screen's right edge: [label, lines, right].
+// The visible buttons, disclosures' summaries and headings (but the rows'
+// file names) whose label takes more than one line, or that end past the
+// screen's right edge: [label, lines, right].
 function unfit(page) {
-	return page.evaluate(() => [...document.querySelectorAll("button")]
+	return page.evaluate(() => [...document.querySelectorAll(
+		"button, summary, h1, h2:not(.file), h3")]
 		.filter((button) => button.getClientRects().length > 0)
 		.map((button) => {
 			const label = document.createRange();
@@ -207,7 +209,21 @@ for (const [lang, w] of Object.entries(WORDS)) {
 				.textContent(), w.shell.help);
 		});
 
-		test("every button's label on one line at 320 px", async (t) => {
+		test("axe finds nothing with a group's row open and closed", async (t) => {
+			const {page} = await session(t, {locale: lang});
+			const [group] = files(t, {"GROUP.8xg": groupfile()});
+			await choose(page, w, [group]);
+			const more = rowof(page, "GROUP.8xg").getByRole("button",
+				{name: fill(w.detailsfor, {file: "GROUP.8xg"}), exact: true});
+			assert.deepEqual(await violations(page), [], "closed");
+			await more.click();
+			await rowof(page, "GROUP.8xg").getByRole("button",
+				{name: fill(w.splitfor, {file: "GROUP.8xg"}), exact: true}).waitFor();
+			assert.deepEqual(await violations(page), [], "open");
+		});
+
+		test("every button's, summary's and heading's label on one line at 320 px",
+			async (t) => {
 			const {page} = await session(t, {locale: lang,
 				viewport: {width: 320, height: 640}});
 			const [hello, broken, picture] = fixtures(t);
@@ -218,6 +234,10 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			await renameall(page, w);
 			await page.getByRole("button", {name: fill(w.downloadall.other, {n: 2}),
 				exact: true}).waitFor();
+			// Each row open, with what its program printed.
+			for (const more of await page.locator(".row .more").all())
+				await more.click();
+			await page.locator(".printed summary:visible").first().waitFor();
 			assert.deepEqual(await unfit(page), []);
 			await page.getByRole("button", {name: w.shell.clear, exact: true}).click();
 			await page.getByRole("dialog").waitFor();
