@@ -264,17 +264,18 @@
 			return;
 		// The calculator files in each ZIP archive among them, after its row.
 		const taken = [];
+		let again = files.length - added.length;
 		for (const row of added.filter(archives.holds)) {
-			const inside = await add(await archives.open(row),
-				{after: row.element, quiet: true});
+			const out = await archives.open(row);
+			const inside = await add(out, {after: row.element, quiet: true});
 			if (inside === undefined)
 				return;
 			taken.push(...inside);
+			again += out.length - inside.length;
 		}
 		changed();
 		if (where.quiet || spoken !== before)
 			return added;
-		const again = files.length - added.length;
 		const opened = added.filter((row) => row.state === "archive");
 		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)

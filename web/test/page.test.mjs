@@ -1256,6 +1256,13 @@ describe("ZIP archives", () => {
 			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
 				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
 					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
+			// Chosen again inside another, its files are the same rows.
+			const again = python(dir, "again.zip", [
+				["GAMECE.8xp", hex(fs.readFileSync(path.join(dir, "GAME/CE/GAMECE.8xp"))),
+					"stored"]]);
+			await choose(page, [again]);
+			assert.equal(await status(page), "again.zip is a ZIP archive: 1 " +
+				"calculator file was taken out of it, below. 1 was already in the list.");
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
