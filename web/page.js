@@ -225,7 +225,7 @@
 		return run;
 	}
 
-	// Adds a row for each {file, from} whose bytes are not already in the
+	// Adds a row for each {file, key, ...} whose bytes are not already in the
 	// list (whatever its name or date), after the element given or at the
 	// end, and the calculator files in each ZIP archive among them after
 	// its row, and says what was added, unless quiet.
@@ -263,7 +263,7 @@
 			if (row.bytes !== null)
 				known(row.bytes);
 		const added = [];
-		for (const [i, {file, key, from}] of files.entries()) {
+		for (const [i, {file, key, ...given}] of files.entries()) {
 			// What each file is is found while the next are read and made
 			// rows: a moment's work at a time.
 			const got = await read[i].promise;
@@ -275,7 +275,7 @@
 			if (got.bytes && known(got.bytes))
 				continue;
 			const row = rows.add(file, key, list, on,
-				from ? {...where, read: got, from} : {...where, read: got});
+				{...where, read: got, ...given});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);

@@ -333,6 +333,54 @@ describe(`the main paths in ${engine}`, () => {
 			}
 		});
 
+	// A file taken out of an archive is saved with the ending its type has,
+	// whatever its name there: a program named as an application variable,
+	// a picture named as a program, and a program named as one.
+	scenario("a ZIP's files downloaded with their types' endings",
+		async (page, t) => {
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			const picture = variablefile(0x07, [0x60, 0x00],
+				[0xf4, 0x02, ...new Array(756).fill(0x0f)]);
+			const zip = gamezips(dir, {calculator: {
+				"libs/LibLoad.8xv": programfile(300, "SETDATE"),
+				"PIC.8xp": picture,
+				"GOOD.8xp": programfile(200, "GOOD"),
+			}, others: {}})["python-deflated"];
+			const cases = [
+				{member: "GAME/libs/LibLoad.8xv", typed: "LOADER", name: "LOADER",
+					saved: "LOADER.8xp"},
+				{member: "GAME/PIC.8xp", typed: "Pic2", name: Buffer.from([0x60, 0x01]),
+					saved: "Pic2.8xi"},
+				{member: "GAME/GOOD.8xp", typed: "BETTER", name: "BETTER",
+					saved: "BETTER.8xp"},
+			];
+			const members = new Map(readzip(zip).map((m) => [m.name, m.bytes]));
+			await page.choose([zip]);
+			for (const c of cases) {
+				const row = await page.row(c.member);
+				await page.page.waitForSelector(`${row} .what:not(:empty)`);
+				await page.type(`${row} .name`, c.typed);
+			}
+			await page.rename();
+			const renamed = [];
+			for (const c of cases) {
+				const source = path.join(dir, path.basename(c.member));
+				fs.writeFileSync(source, members.get(c.member));
+				const written = consolerename(source, c.name).written;
+				renamed.push([c.saved, written]);
+				const got = await page.download(await page.row(c.member));
+				assert.deepEqual([got?.filename, got?.written], [c.saved, written],
+					c.member);
+			}
+			// Download all names each member as its row's link does.
+			const all = await page.saved(() => page.page.click("#all"));
+			const file = path.join(page.dir, all.filename);
+			fs.writeFileSync(file, all.written);
+			assert.deepEqual(readzip(file).map((m) => [m.name, m.bytes]).sort(),
+				renamed.sort());
+		});
+
 	scenario("a language switch keeps the list and its renamed file",
 		async (page) => {
 			await page.choose([example], ["WORLD"]);
