@@ -1033,7 +1033,7 @@ describe("many files and groups", () => {
 					"An application variable: Data"]);
 			else if (!wanted[0].entry)
 				assert.deepEqual(listed, wanted.map((v) => v.listed));
-			await row.getByRole("button", {name: `Split ${name} into separate files`})
+			await row.getByRole("button", {name: `Split into separate files: ${name}`})
 				.click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.equal(await status(page),
@@ -1305,7 +1305,7 @@ describe("using the page", () => {
 					[1, 0, 7])].flatMap(entriesof))});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			await page.getByRole("button", {name: /^Split GROUP/}).click();
+			await page.getByRole("button", {name: /^Split into separate files: GROUP/}).click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
