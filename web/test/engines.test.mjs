@@ -346,4 +346,43 @@ describe(`the main paths in ${engine}`, () => {
 			await page.page.waitForFunction(() =>
 				document.querySelectorAll("#rows > li").length === 0);
 		});
+
+	scenario("a form submitted from the page sends nothing, and a <base> " +
+		"moves no link", async (page) => {
+		const url = page.page.url();
+		const refused = await page.page.evaluate(async () => {
+			const refused = [];
+			document.addEventListener("securitypolicyviolation",
+				(event) => refused.push(event.effectiveDirective));
+			const base = document.createElement("base");
+			base.href = "https://elsewhere.invalid/";
+			document.head.append(base);
+			// To another site and to the page itself, one after the
+			// other: a submission takes the place of one under way.
+			for (const [action, method] of [["https://elsewhere.invalid/up", "post"],
+				["", "get"]]) {
+				const form = document.createElement("form");
+				form.action = action;
+				form.method = method;
+				form.innerHTML = "<input name=name value=WORLD>";
+				document.body.append(form);
+				const before = refused.length;
+				form.requestSubmit();
+				for (let waited = 0; refused.length === before && waited < 5000; waited += 50)
+					await new Promise((resolve) => setTimeout(resolve, 50));
+			}
+			const link = document.createElement("a");
+			link.href = "lib/SHA256SUMS";
+			return {refused, base: document.baseURI, link: link.href};
+		});
+		assert.deepEqual(refused, {refused: ["base-uri", "form-action", "form-action"],
+			base: url, link: new URL("lib/SHA256SUMS", url).href});
+		assert.equal(page.page.url(), url);
+		assert.deepEqual(page.outside(), []);
+		// What the browser logged of what it refused, and nothing else.
+		const others = page.errors.filter((error) =>
+			!/Content[ -]Security[ -]Policy|form-action|base-uri/i.test(error));
+		assert.deepEqual(others, []);
+		page.errors.length = 0;
+	});
 });

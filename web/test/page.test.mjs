@@ -979,6 +979,37 @@ describe("many files and groups", () => {
 				false);
 	});
 
+	// Every member unpacks as itself on Windows, macOS and Linux: a device's
+	// name marked, in the row's own download too; names that are one in a
+	// folder that ignores letter case and Unicode's forms, as the browser
+	// knows them (NFC and full case folding), numbered.
+	test("the ZIP names every file as it unpacks on any system", async (t) => {
+		const pairs = [["Άλφα", "άλφα"], ["Școală", "școală"], ["ＡＢ", "ａｂ"],
+			["\u00e9", "e\u0301"], ["STRASSE", "straße"], ["ΣΟΦΟΣ", "σοφος"]];
+		const typed = pairs.flat();
+		const appvars = files(t, Object.fromEntries(typed.map((_, i) =>
+			[`V${i}.8xv`, variablefile(0x15, Buffer.from("DATA"), [1, 0, i])])));
+		const programs = files(t, {"P1.8xp": programfile(300, "ONE"),
+			"P2.8xp": programfile(300, "TWO")});
+		const page = await session(t);
+		await choose(page, [...programs, ...appvars], ["CON", "con", ...typed]);
+		await renameall(page);
+		for (const file of appvars) {
+			const row = rowof(page, file);
+			const anyway = row.getByRole("button",
+				{name: `Rename anyway: ${path.basename(file)}`});
+			if (await anyway.isVisible()) {
+				await anyway.click();
+				await row.getByRole("link").waitFor();
+			}
+		}
+		for (const file of programs)
+			assert.equal((await outcome(page, file)).filename, "CON_.8xp");
+		const zipped = await zipall(page, programs.length + appvars.length);
+		assert.deepEqual(zipped.members.map((m) => m.name), ["CON_.8xp",
+			"CON_ (2).8xp", ...pairs.flatMap(([a, b]) => [`${a}.8xv`, `${b} (2).8xv`])]);
+	});
+
 	// Each group in the samples, and ones made here: its variables listed,
 	// then split, each part a file of its own that renames as the console
 	// program renames that variable alone. ABC.8xg, as TI Connect CE
@@ -1302,11 +1333,18 @@ describe("using the page", () => {
 			"GOOD.8xp": programfile(120, "GOOD"), "TWIN.8xp": programfile(121, "TWIN"),
 			"GROUP.8xg": withentries(fs.readFileSync(example),
 				[fs.readFileSync(example), variablefile(0x15, Buffer.from("Data"),
-					[1, 0, 7])].flatMap(entriesof))});
+					[1, 0, 7])].flatMap(entriesof)),
+			"OBJECT.8xg": groupobject(GROUPABLE.slice(0, 4)),
+			"CUT.8xg": groupobject(GROUPABLE.slice(0, 2), 1)});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			await page.getByRole("button", {name: /^Split into separate files: GROUP/}).click();
-			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			for (const group of ["GROUP", "OBJECT"]) {
+				const before = await status(page);
+				await page.getByRole("button",
+					{name: new RegExp(`^Split into separate files: ${group}`)}).click();
+				await page.waitForFunction((before) => document
+					.querySelector("[role=status]").textContent !== before, before);
+			}
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
 			await renameall(page);
