@@ -224,13 +224,7 @@
 	async function add(files, where = {}) {
 		const started = era;
 		const before = ++spoken;
-		let done = 0;
-		const read = await Promise.all(files.map(({file}) =>
-			rows.contents(file).then(async (got) => {
-				if (spoken === before)
-					await progress("reading", ++done, files.length);
-				return got;
-			})));
+		const read = await Promise.all(files.map(({file}) => rows.contents(file)));
 		if (era !== started)
 			return;
 		const have = new Map();
@@ -257,7 +251,9 @@
 		}
 		const of = new Map([...chosen, ...added].map((row) => [row.element, row]));
 		chosen = Array.from(list.children, (element) => of.get(element));
-		await Promise.all(added.map((row) => row.loaded));
+		let done = 0;
+		await Promise.all(added.map((row) => row.loaded.then(() =>
+			spoken === before && progress("reading", ++done, added.length))));
 		if (era !== started)
 			return;
 		changed();
