@@ -341,6 +341,7 @@ describe(`the main paths in ${engine}`, () => {
 		const [group] = files(t, {"MADE.8xg": made()});
 		await page.choose([group]);
 		const row = await page.row(group);
+		await page.open(row);
 		await page.page.click(`${row} .split`);
 		await page.page.waitForFunction(() =>
 			document.querySelectorAll("#rows > li").length === 3);

@@ -40,8 +40,24 @@ const status = (page) => page.getByRole("status").textContent();
 async function choose(page, chosen) {
 	await page.locator("#files").setInputFiles(chosen);
 	for (const file of chosen)
-		await rowof(page, path.basename(file)).locator(".what")
+		await rowof(page, path.basename(file)).locator(".kind")
 			.filter({hasText: /./}).waitFor();
+}
+
+// Opens what the row of file says at length.
+async function open(page, file) {
+	const row = rowof(page, path.basename(file));
+	const more = row.locator(".more");
+	if (await more.getAttribute("aria-expanded") !== "true")
+		await more.click();
+	return row;
+}
+
+// Opens what each row says at length.
+async function openall(page) {
+	for (const more of await page.locator(".row .more").all())
+		if (await more.getAttribute("aria-expanded") !== "true")
+			await more.click();
 }
 
 const box = (page, file) => rowof(page, path.basename(file)).locator(".name");
@@ -229,6 +245,7 @@ describe("clashes", () => {
 				"TWINS.8xg": group(program("TWIN"), program("TWIN", [0x33])),
 			});
 			await choose(page, [lib, single, twins]);
+			await openall(page);
 			const clash = (file) => rowof(page, file).locator(".clash");
 			const between = fill(w.clash, {n: 2, name: "TESTWAIT", kinds,
 				files: new Intl.ListFormat(lang).format(["LIB.8xg", "TESTWAIT.8xp"])});
@@ -259,6 +276,7 @@ describe("clashes", () => {
 				.nth(1).waitFor();
 			const parts = page.locator(".row", {hasText: fill(w.partof,
 				{file: "TWINS.8xg"})});
+			await openall(page);
 			assert.equal(await parts.nth(0).locator(".clash").textContent(),
 				fill(w.clash, {n: 2, name: "TWIN", kinds, files:
 					new Intl.ListFormat(lang).format(["TWIN.8xp", "TWIN.8xp"])}));
@@ -310,7 +328,7 @@ describe("naming many", () => {
 			for (const file of chosen.slice(0, 4))
 				await rowof(page, file).locator(".pick").uncheck();
 			// A split group's parts, picked from the group's row.
-			await rowof(page, "G.8xg").locator(".split").click();
+			await (await open(page, "G.8xg")).locator(".split").click();
 			const parts = page.locator(".row", {hasText: fill(w.partof, {file: "G.8xg"})});
 			await parts.nth(1).waitFor();
 			await rowof(page, "G.8xg").locator(".pick").check();
@@ -353,7 +371,7 @@ describe("a group after Split", () => {
 		const parts = [];
 		for (const file of chosen) {
 			const name = path.basename(file);
-			await rowof(page, file).locator(".split").click();
+			await (await open(page, file)).locator(".split").click();
 			const rows = page.locator(".row", {hasText: fill(w.partof, {file: name})});
 			const entries = entriesof(fs.readFileSync(file));
 			await rows.nth(entries.length - 1).waitFor();
@@ -378,7 +396,7 @@ describe("a group after Split", () => {
 		}
 		// The group itself asked for again: it is renamed and zipped, its
 		// parts left out.
-		await rowof(page, chosen[0]).locator(".whole").click();
+		await (await open(page, chosen[0])).locator(".whole").click();
 		await page.getByRole("status").filter({hasText: /^The whole group/}).waitFor();
 		await renameall(page, w);
 		const again = await zipall(page);
@@ -416,16 +434,23 @@ describe("long work", () => {
 		});
 		const saved = page.waitForEvent("download");
 		await page.locator("#all").click();
+		// Renamed from its own line while the ZIP is made.
 		await box(page, chosen[1]).fill("NEW1");
 		await box(page, chosen[1]).press("Enter");
+		await rowof(page, chosen[1]).locator(".download")
+			.filter({hasText: "NEW1"}).waitFor();
 		await page.evaluate(() => window.release());
 		const members = readzip(await (await saved).path());
 		assert.deepEqual(members.map((m) => m.name), ["OLD0.8xp", "OLD1.8xp", "OLD2.8xp"]);
 		assert.deepEqual(members[1].bytes, consolerename(chosen[1], "OLD1").written);
-		await page.waitForFunction(() => window.said.some((s) => s.startsWith("Renamed")));
-		assert.ok((await page.evaluate(() => window.said)).includes(
-			fill(w.zipped.other, {name: w.zipname, n: 3}) +
-			fill(w.zippedbefore.one, {n: 1})));
+		const zipped = fill(w.zipped.other, {name: w.zipname, n: 3}) +
+			fill(w.zippedbefore.one, {n: 1});
+		await page.waitForFunction((zipped) => window.said.includes(zipped), zipped);
+		// The row renamed since would be lost: Clear asks.
+		await page.locator("#clear").click();
+		assert.equal(await page.locator("#clearingsaid").textContent(),
+			`${fill(w.lose.renamed.one, {n: 1})} ${w.clearask}`);
+		await page.getByRole("dialog").getByRole("button", {name: w.shell.keep}).click();
 		assert.deepEqual((await download(page, chosen[1])).bytes,
 			consolerename(chosen[1], "NEW1").written);
 		// Downloaded by its link now, nothing is left to lose.
