@@ -9,7 +9,8 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, example, files, ownnames, programfile,
-	readzip, samples, targets, variablefile, violations} from "../harness.mjs";
+	readzip, samples, targets, variablefile, violations, withentries}
+	from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -302,11 +303,7 @@ describe(`the main paths in ${engine}`, () => {
 	function made() {
 		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
 		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
-		const data = Buffer.concat([one, two].flatMap(entriesof));
-		const sum = data.reduce((n, b) => n + b, 0) & 0xffff;
-		return Buffer.concat([one.subarray(0, 53),
-			Buffer.from([data.length & 0xff, data.length >> 8]), data,
-			Buffer.from([sum & 0xff, sum >> 8])]);
+		return withentries(one, [one, two].flatMap(entriesof));
 	}
 
 	scenario("a typed name and a renamed one keep their bytes across a " +
@@ -355,10 +352,7 @@ describe(`the main paths in ${engine}`, () => {
 		assert.deepEqual(members.map((m) => m.name), ["FIRST.8xp", "Data.8xv"]);
 		const bytes = fs.readFileSync(group);
 		for (const [i, entry] of entriesof(bytes).entries()) {
-			const sum = entry.reduce((n, b) => n + b, 0) & 0xffff;
-			const [part] = files(t, {[`PART${i}`]: Buffer.concat([bytes.subarray(0, 53),
-				Buffer.from([entry.length & 0xff, entry.length >> 8]), entry,
-				Buffer.from([sum & 0xff, sum >> 8])])});
+			const [part] = files(t, {[`PART${i}`]: withentries(bytes, [entry])});
 			assert.deepEqual(members[i].bytes, consolerename(part,
 				["FIRST", "Data"][i]).written, members[i].name);
 		}

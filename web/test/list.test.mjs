@@ -10,7 +10,7 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
 import {consolerename, entriesof, files, launch, programfile, readzip, rowof,
-	samples, session as opensession, variablefile, violations}
+	samples, session as opensession, variablefile, violations, withentries}
 	from "../harness.mjs";
 
 const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
@@ -82,14 +82,6 @@ async function zipall(page) {
 	const [saved] = await Promise.all([page.waitForEvent("download"),
 		page.locator("#all").click()]);
 	return readzip(await saved.path());
-}
-
-// A file of the entries given after the header of file.
-function withentries(file, entries) {
-	const data = Buffer.concat(entries);
-	const le16 = (n) => Buffer.from([n & 0xff, n >> 8 & 0xff]);
-	return Buffer.concat([file.subarray(0, 53), le16(data.length), data,
-		le16(data.reduce((s, b) => s + b, 0) & 0xffff)]);
 }
 
 const group = (...made) => withentries(made[0], made.flatMap(entriesof));
