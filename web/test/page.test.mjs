@@ -291,17 +291,25 @@ describe("renaming", () => {
 		assertsame(await outcome(page, example), consolerename(example, "A[B"));
 	});
 
-	test("the download is a link to the file from the moment it shows",
+	// Each link's address is made when it is first reached, by pointer,
+	// focus or click, which every way of opening it starts with; until
+	// then it leads to its own row.
+	test("the download is a link to the file from the moment it is reached",
 		async (t) => {
 			const page = await session(t);
-			await choose(page, [example], ["FIRST"]);
+			const [other] = files(t, {"ANOTHER.8xp": programfile(110, "ANOTHER")});
+			await choose(page, [example, other], ["FIRST", "THIRD"]);
 			await renameall(page);
 			const row = rowof(page, example);
 			const link = row.getByRole("link", {name: "Download FIRST.8xp"});
-			const first = await link.evaluate((a) => ({href: a.href,
-				download: a.download}));
-			assert.match(first.href, /^blob:/);
+			const address = () => link.evaluate((a) => ({href: a.href,
+				download: a.download, row: a.closest("li").id}));
+			let first = await address();
+			assert.ok(first.href.endsWith(`#${first.row}`), first.href);
 			assert.equal(first.download, "FIRST.8xp");
+			await link.focus();
+			first = await address();
+			assert.match(first.href, /^blob:/);
 			// What a middle click, "Save link as" or a long press gets: the
 			// address, never left-clicked.
 			const [saved] = await Promise.all([
@@ -311,6 +319,17 @@ describe("renaming", () => {
 			assert.equal(saved.suggestedFilename(), "FIRST.8xp");
 			assert.deepEqual(fs.readFileSync(await saved.path()),
 				consolerename(example, "FIRST").written);
+			// A click with no pointer or focus before it, as assistive
+			// technology may give, saves the file all the same.
+			const [clicked] = await Promise.all([
+				page.waitForEvent("download"),
+				rowof(page, other).getByRole("link").evaluate((a) => a.click()),
+			]);
+			assert.equal(clicked.suggestedFilename(), "THIRD.8xp");
+			assert.deepEqual(fs.readFileSync(await clicked.path()),
+				consolerename(other, "THIRD").written);
+			const third = await rowof(page, other).getByRole("link").getAttribute("href");
+			assert.match(third, /^blob:/);
 			// A new name takes the old link away, and the status line's
 			// outcome with it.
 			await page.evaluate(() => {
@@ -341,7 +360,7 @@ describe("renaming", () => {
 			assert.equal(await row.getByRole("link").getAttribute("href"), second);
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			assert.deepEqual(await page.evaluate(() => window.revoked),
-				[first.href, second]);
+				[first.href, second, third]);
 		});
 
 	test("a file of tens of MiB: damaged by its size, renamed anyway",
@@ -1169,12 +1188,16 @@ describe("many files and groups", () => {
 		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
 			(all) => all.map((a) => a.getAttribute("href")));
 		const help = spawnSync(console_).stdout.toString();
-		assert.match(help, /zirada\.example\.org\/lib\//);
+		// The host the build named (ZIRADA_SITE), as the help text gives it.
+		const host = help.match(/^([a-z0-9.-]+)\/lib\/zirada\.zip for dos, and$/m)?.[1];
+		assert.ok(host, help);
 		const page = await session(t);
 		const offline = await links(page);
 		assert.ok(offline.length >= 9, offline.join(" "));
-		for (const href of offline)
-			assert.match(href, /^https:\/\/zirada\.example\.org\/lib\/(zirada[-_]1\.0|SHA256SUMS)/);
+		for (const href of offline) {
+			assert.ok(href.startsWith(`https://${host}/lib/`), href);
+			assert.match(href.slice(`https://${host}`.length), /^\/lib\/(zirada[-_]1\.0|SHA256SUMS)/);
+		}
 
 		const server = http.createServer((_, response) =>
 			response.end(fs.readFileSync(pagefile))).listen(0, "127.0.0.1");
@@ -1188,7 +1211,7 @@ describe("many files and groups", () => {
 		await served.goto(`http://127.0.0.1:${server.address().port}/zirada.html`);
 		await served.waitForFunction(() => document.documentElement.dataset.ready);
 		assert.deepEqual(await links(served),
-			offline.map((href) => href.replace("https://zirada.example.org/", "")));
+			offline.map((href) => href.replace(`https://${host}/`, "")));
 	});
 });
 
@@ -1248,6 +1271,13 @@ describe("ZIP archives", () => {
 			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
 				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
 					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
+			// Chosen again inside another, its files are the same rows.
+			const again = python(dir, "again.zip", [
+				["GAMECE.8xp", hex(fs.readFileSync(path.join(dir, "GAME/CE/GAMECE.8xp"))),
+					"stored"]]);
+			await choose(page, [again]);
+			assert.equal(await status(page), "again.zip is a ZIP archive: 1 " +
+				"calculator file was taken out of it, below. 1 was already in the list.");
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
