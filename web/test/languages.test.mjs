@@ -223,6 +223,14 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			await page.getByRole("dialog").waitFor();
 			assert.deepEqual(await unfit(page), [], "asked before clearing");
 			await page.getByRole("button", {name: w.shell.keep, exact: true}).click();
+			// Split: the group's row offers it whole again; a name that
+			// one of its parts has too gets a free name offered.
+			await page.getByRole("button", {name: fill(w.splitfor, {file: "GROUP.8xg"}),
+				exact: true}).click();
+			await rowof(page, "GROUP.8xg").locator(".whole").waitFor();
+			await box(page, w, "HELLO.8xp").fill("GAME");
+			await rowof(page, "GAME.8xp").locator(".free").waitFor();
+			assert.deepEqual(await unfit(page), [], "after Split");
 		});
 	});
 }
