@@ -48,6 +48,11 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 
 	kindname(found.type);
 	namerule(found.type);
+	// A variable file's ending is its family's; no other file has one.
+	std::string end = ending(bytes.get(), n);
+	check(found.family == Family::variable ? end.empty() || end[0] == '.'
+	                                       : end.empty(),
+	    "an ending for a file of no variables");
 
 	std::string typed(reinterpret_cast<const char*>(data + 1), n);
 	unsigned char field[8];

@@ -4,7 +4,9 @@ namespace {
 
 constexpr std::uint32_t most = 0xFFFFFFFF; // and this itself means ZIP64
 constexpr std::uint32_t mostmembers = 0xFFFE;
-constexpr std::size_t mostname = 0xFFFF;
+// The most that file systems hold in a name: 255 bytes (ext4) or UTF-16
+// units (NTFS, APFS), of which UTF-8 takes at least as many.
+constexpr std::size_t mostname = 255;
 
 // Version 6.3 of the format, the first to flag UTF-8 names, made on Unix:
 // Info-ZIP's unzip reads the names of an archive made on MS-DOS in its
@@ -110,42 +112,6 @@ encode(std::uint32_t p, std::string* out)
 		*out += static_cast<char>(0x80 | (p >> (6 * k) & 0x3F));
 }
 
-// The small letter of a capital in the alphabets of Europe: Latin (with
-// Latin-1's and Latin Extended-A's letters), Greek and Cyrillic. Windows'
-// and macOS's folders fold more; these are the names students type.
-std::uint32_t
-lower(std::uint32_t p)
-{
-	bool capital = (p >= 'A' && p <= 'Z') ||
-	    (p >= 0xC0 && p <= 0xDE && p != 0xD7) ||
-	    (p >= 0x391 && p <= 0x3A9 && p != 0x3A2) ||
-	    (p >= 0x410 && p <= 0x42F);
-	if (capital)
-		return p + 0x20;
-	if (p >= 0x400 && p <= 0x40F)
-		return p + 0x50;
-	if (p == 0x178)
-		return 0xFF;
-	// Latin Extended-A pairs each capital with the small letter after it.
-	bool even = (p >= 0x100 && p <= 0x12F) || (p >= 0x132 && p <= 0x137) ||
-	    (p >= 0x14A && p <= 0x177);
-	bool odd = (p >= 0x139 && p <= 0x148) || (p >= 0x179 && p <= 0x17E);
-	if ((even && p % 2 == 0) || (odd && p % 2 == 1))
-		return p + 1;
-	return p;
-}
-
-std::string
-folded(const std::string& name)
-{
-	std::vector<std::uint32_t> points;
-	decode(name, &points);
-	std::string key;
-	for (std::uint32_t p : points)
-		encode(lower(p), &key);
-	return key;
-}
-
 bool
 refused(std::uint32_t p)
 {
@@ -156,8 +122,37 @@ refused(std::uint32_t p)
 	            std::string::npos);
 }
 
-// name with _ for what Windows refuses and the folder separators; empty
-// if it cannot be a file's name.
+// Whether the name up to its first dot, less spaces before it, is one
+// that Windows keeps for a device, in any letter case: CON, PRN, AUX, NUL,
+// COM0 to COM9 and LPT0 to LPT9 (¹, ² and ³ too), CONIN$, CONOUT$. Its
+// length if so, else 0.
+std::size_t
+devicename(const std::string& name)
+{
+	std::size_t end = name.find('.');
+	std::string word = name.substr(0, end);
+	std::size_t kept = word.find_last_not_of(' ') + 1;
+	word.erase(kept);
+	for (char& c : word)
+		if (c >= 'a' && c <= 'z')
+			c = static_cast<char>(c - 'a' + 'A');
+	static const char* const devices[] = {
+	    "CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+	for (const char* d : devices)
+		if (word == d)
+			return kept;
+	static const char* const numbered[] = {"0", "1", "2", "3", "4", "5",
+	    "6", "7", "8", "9", "\xc2\xb9", "\xc2\xb2", "\xc2\xb3"};
+	for (const char* port : {"COM", "LPT"})
+		for (const char* n : numbered)
+			if (word == std::string(port) + n)
+				return kept;
+	return 0;
+}
+
+// name with _ for what Windows refuses and the folder separators, without
+// trailing dots and spaces, and marked if it names a device; empty if it
+// cannot be a file's name.
 std::string
 cleaned(const std::string& name)
 {
@@ -167,7 +162,10 @@ cleaned(const std::string& name)
 	std::string clean;
 	for (std::uint32_t p : points)
 		encode(refused(p) ? '_' : p, &clean);
-	return clean == "." || clean == ".." ? "" : clean;
+	clean.erase(clean.find_last_not_of(". ") + 1);
+	if (std::size_t device = devicename(clean))
+		clean.insert(device, "_");
+	return clean;
 }
 
 } // namespace
@@ -195,9 +193,9 @@ std::string
 Names::unique(const std::string& name) const
 {
 	std::string clean = cleaned(name);
-	if (clean.empty())
+	if (clean.empty() || clean.size() > mostname)
 		return "";
-	std::string key = folded(clean);
+	std::string key = fold(clean);
 	if (taken.count(key) == 0)
 		return clean;
 	// The number goes before the extension, as GAME (2).8xp; a name that
@@ -210,7 +208,7 @@ Names::unique(const std::string& name) const
 	for (;; k++) {
 		candidate = clean.substr(0, dot) + " (" + std::to_string(k) +
 		    ")" + clean.substr(dot);
-		if (taken.count(folded(candidate)) == 0)
+		if (taken.count(fold(candidate)) == 0)
 			break;
 	}
 	return candidate.size() > mostname ? "" : candidate;
@@ -219,7 +217,7 @@ Names::unique(const std::string& name) const
 void
 Names::take(const std::string& name)
 {
-	taken.insert(folded(name));
+	taken.insert(fold(name));
 }
 
 Added
@@ -294,9 +292,9 @@ Zip::end() const
 }
 
 Zipped
-zip(const std::vector<Member>& members, std::string* archive)
+zip(const std::vector<Member>& members, Fold fold, std::string* archive)
 {
-	Zip z;
+	Zip z(fold);
 	archive->clear();
 	for (const Member& m : members) {
 		auto bytes =

@@ -25,31 +25,43 @@ enum class Zipped {
 	          // and 65535 there means a ZIP64 archive
 	toolarge, // the archive would reach 4 GiB, past its 32-bit sizes and
 	          // offsets (0xFFFFFFFF there, too, means ZIP64)
-	badname,  // empty, ".", "..", not UTF-8, or over 65535 bytes
+	badname,  // nothing left once cleaned (see Names), not UTF-8, or
+	          // over 255 bytes, more than file systems hold in a name
 };
 
 // The CRC-32 of n bytes; of the bytes before them too, if crc is theirs.
 std::uint32_t crc32(
     const unsigned char* bytes, std::size_t n, std::uint32_t crc = 0);
 
-// Names that no unpacker takes for one another. Windows and macOS unpack
-// into folders that ignore letter case, so GAME.8xp and game.8xp are one
-// file there: the second of a name, in any case, becomes GAME (2).8xp, the
-// third GAME (3).8xp. Characters that Windows refuses in a file name and
-// the folder separators become _, so that every member unpacks where it
-// was meant to, beside the others.
+// What tells two names apart where they are unpacked: two names whose keys
+// are equal are one file on some system. A key is given UTF-8; for names
+// to unpack as themselves on Windows, macOS and Linux alike, it is the
+// name in Unicode's NFC form after full case folding, which the browser
+// that runs the page knows far better than a table here could.
+using Fold = std::string (*)(const std::string& name);
+
+// Names that unpack as themselves, each its own file, on any system.
+// Characters that Windows refuses in a file name and the folder
+// separators become _, so that every member unpacks where it was meant
+// to, beside the others; trailing dots and spaces, which Windows drops,
+// go; a name that Windows keeps for a device (CON, NUL, COM1, LPT1 and
+// the like, with any ending) gets a _ after that word: CON_.8xp. Of two
+// names that fold to one key, GAME.8xp and game.8xp, the second becomes
+// GAME (2).8xp, the third GAME (3).8xp.
 class Names {
 public:
+	explicit Names(Fold fold) : fold(fold) {}
 	// The name for a member called name; empty if it can have none.
 	std::string unique(const std::string& name) const;
 	// Keeps later members from the name that unique gave.
 	void take(const std::string& name);
 
 private:
-	std::set<std::string> taken; // each as its letter case folded
-	// For each name numbered, folded, the number it last tried: all below
-	// it are taken, so the thousandth GAME.8xp need not try GAME (2).8xp
-	// and on again. Names are never given back.
+	Fold fold;
+	std::set<std::string> taken; // each as its key
+	// For each name numbered, by its key, the number it last tried: all
+	// below it are taken, so the thousandth GAME.8xp need not try GAME
+	// (2).8xp and on again. Names are never given back.
 	mutable std::map<std::string, unsigned> tried;
 };
 
@@ -61,6 +73,7 @@ struct Added {
 
 class Zip {
 public:
+	explicit Zip(Fold fold) : names(fold) {}
 	// A member of size bytes whose CRC-32 is crc, named name as far as
 	// Names lets it; nothing is added unless done.
 	Added add(
@@ -81,6 +94,6 @@ struct Member {
 };
 
 // A whole archive of members, in their order, in memory.
-Zipped zip(const std::vector<Member>& members, std::string* archive);
+Zipped zip(const std::vector<Member>& members, Fold fold, std::string* archive);
 
 #endif

@@ -33,6 +33,19 @@ with zipfile.ZipFile(os.path.join(folder, 'all.zip')) as z:
             sys.exit('member %d, %s' % (k, i.filename))
 )";
 
+// Keys of names as their letter case folded in ASCII: which names are
+// one is the page's to decide (its browser's Unicode tables); what the
+// archive does with them is tested here.
+std::string
+asciifold(const std::string& name)
+{
+	std::string key = name;
+	for (char& c : key)
+		if (c >= 'A' && c <= 'Z')
+			c = static_cast<char>(c - 'A' + 'a');
+	return key;
+}
+
 TEST(Zip, ReadBack)
 {
 #ifdef _WIN32
@@ -55,11 +68,11 @@ TEST(Zip, ReadBack)
 	    {"ΘETA.8xp", all},
 	};
 	const std::vector<std::string> names = {
-	    "GAME.8xp", "θETA.8xp", "game (2).8xp", "Été.8xv", "ΘETA (2).8xp"};
+	    "GAME.8xp", "θETA.8xp", "game (2).8xp", "Été.8xv", "ΘETA.8xp"};
 	std::string archive;
-	ASSERT_EQ(zip(members, &archive), Zipped::done);
+	ASSERT_EQ(zip(members, asciifold, &archive), Zipped::done);
 	std::string again;
-	zip(members, &again);
+	zip(members, asciifold, &again);
 	EXPECT_EQ(archive, again);
 
 	Tempdir dir;
@@ -93,9 +106,12 @@ TEST(Zip, ReadBack)
 }
 
 // The names members take, given in order: the second of a name in any
-// letter case numbered before its extension; what Windows refuses as _.
+// letter case numbered before its extension; what Windows refuses as _;
+// trailing dots and spaces dropped; devices' names marked; none over 255
+// bytes.
 TEST(Zip, Names)
 {
+	const std::string longest = std::string(251, 'a') + ".8xp";
 	const struct {
 		std::vector<std::string> given, taken;
 	} cases[] = {
@@ -105,16 +121,28 @@ TEST(Zip, Names)
 	        {"GAME (2).8xp", "GAME.8xp", "GAME (3).8xp"}},
 	    {{"A", "A", "A (3)", "a", "A (2)"},
 	        {"A", "A (2)", "A (3)", "a (4)", "A (2) (2)"}},
-	    {{"ÉTÉ.8xp", "été.8xp", "ete.8xp"},
-	        {"ÉTÉ.8xp", "été (2).8xp", "ete.8xp"}},
-	    {{"ŁÓDŹ.8xp", "łódź.8xp"}, {"ŁÓDŹ.8xp", "łódź (2).8xp"}},
-	    {{"ΘETA", "θeta", "ЖУК", "жук"},
-	        {"ΘETA", "θeta (2)", "ЖУК", "жук (2)"}},
 	    {{"a/b.8xp", "a_b.8xp", "c:\\d*?.8xp", "tab\t\x7f"},
 	        {"a_b.8xp", "a_b (2).8xp", "c__d__.8xp", "tab__"}},
 	    {{"README", "README", ".8xp", ".8xp", "a.b.c", "a.b.c"},
 	        {"README", "README (2)", ".8xp", ".8xp (2)", "a.b.c",
 	            "a.b (2).c"}},
+	    // Windows drops a name's trailing dots and spaces: GAME.8xp and
+	    // "GAME.8xp " would be one file there.
+	    {{"GAME.8xp", "GAME.8xp ", "GAME.8xp. .", "NOTE.", "  . "},
+	        {"GAME.8xp", "GAME (2).8xp", "GAME (3).8xp", "NOTE", ""}},
+	    // Windows' devices, with any ending, in any case: marked, and so no
+	    // longer devices.
+	    {{"CON.8xp", "con.8xp", "NUL", "Aux.tar.gz", "PRN .8xp", "COM1.8xp",
+	         "LPT9.8xv", "COM0", "COM¹.8xp", "CONOUT$.8xp", "CON_.8xp"},
+	        {"CON_.8xp", "con_ (2).8xp", "NUL_", "Aux_.tar.gz", "PRN_ .8xp",
+	            "COM1_.8xp", "LPT9_.8xv", "COM0_", "COM¹_.8xp",
+	            "CONOUT$_.8xp", "CON_ (3).8xp"}},
+	    // Not devices: more before the dot, or another number.
+	    {{"CONSOLE.8xp", "COM10.8xp", "LPT.8xp", "NULL", "ACON.8xp"},
+	        {"CONSOLE.8xp", "COM10.8xp", "LPT.8xp", "NULL", "ACON.8xp"}},
+	    // 255 bytes at most: a number that would take it past is refused.
+	    {{longest, longest, longest + "x", std::string(128, '\xce') + "é"},
+	        {longest, "", "", ""}},
 	    // None of these can be a name: empty, the folders . and .., not
 	    // UTF-8 (a stray byte, an overlong /, a surrogate, past U+10FFFF).
 	    {{"", ".", "..", "\xff.8xp", "\xc0\xaf", "\xed\xa0\x80",
@@ -122,7 +150,7 @@ TEST(Zip, Names)
 	        {"", "", "", "", "", "", "", ""}},
 	};
 	for (const auto& c : cases) {
-		Names names;
+		Names names(asciifold);
 		for (std::size_t k = 0; k < c.given.size(); k++) {
 			SCOPED_TRACE(c.given[k]);
 			std::string name = names.unique(c.given[k]);
@@ -158,14 +186,14 @@ TEST(Zip, Crc)
 // the archive is left as it was, the refused member's name still free.
 TEST(Zip, Limits)
 {
-	Zip many;
+	Zip many(asciifold);
 	for (unsigned k = 0; k < 65534; k++)
 		ASSERT_EQ(
 		    many.add(std::to_string(k), 0, 0).status, Zipped::done);
 	EXPECT_EQ(many.add("one more", 0, 0).status, Zipped::toomany);
 
 	constexpr std::uint64_t gib = 1ull << 30;
-	Zip large;
+	Zip large(asciifold);
 	EXPECT_EQ(large.add("4 GiB", 0, 4 * gib - 1).status, Zipped::toolarge);
 	EXPECT_EQ(large.add("3 GiB", 0, 3 * gib).status, Zipped::done);
 	EXPECT_EQ(large.add("1 GiB", 0, gib).status, Zipped::toolarge);

@@ -2,9 +2,10 @@
 // from opening it to ready, and the time to rename 60 programs of 64 KiB in
 // it (from pressing Rename until the 60th link shows) beside 60 runs of the
 // console program spawned from node, measured side by side, round by round;
-// then 200 programs of 64 KiB added, renamed and zipped, each in one click,
-// and the memory of the browser's processes after each, over that of the
-// page when ready.
+// then two batches, 200 programs of 64 KiB and 1,000 of 1 KiB, each added,
+// renamed and zipped in one click, with the memory of the browser's
+// processes after each, over that of the page when ready, and the longest
+// task the page ran meanwhile (the longest it could not answer a click).
 //   node bench.mjs    (after the builds of the README's "In a browser")
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
@@ -14,20 +15,21 @@ import {console_, launch, openpage, pagefile, programfile, tempdir}
 
 const ROUNDS = 10;
 const FILES = 60;
-const BATCH = 200;
+const BATCHES = [{n: 200, size: 64 * 1024}, {n: 1000, size: 1024}];
 const BATCHROUNDS = 3;
 
 const mean = (xs) => xs.reduce((s, x) => s + x, 0) / xs.length;
 
 const dir = tempdir();
-const files = [];
-for (let i = 0; i < BATCH; i++) {
-	const file = path.join(dir, `B${i}.8xp`);
-	fs.writeFileSync(file, programfile(64 * 1024, `B${i}`));
-	files.push(file);
+for (const batch of BATCHES) {
+	batch.files = [];
+	for (let i = 0; i < batch.n; i++) {
+		const file = path.join(dir, `B${batch.size}-${i}.8xp`);
+		fs.writeFileSync(file, programfile(batch.size, `B${i}`));
+		batch.files.push(file);
+	}
 }
-const batch = files.slice();
-files.length = FILES;
+const files = BATCHES[0].files.slice(0, FILES);
 
 const browser = await launch();
 const ready = [];
@@ -59,10 +61,35 @@ for (let round = 0; round < ROUNDS; round++) {
 	console60.push(Number(process.hrtime.bigint() - start) / 1e6);
 }
 
+// The longest task the page runs from now until the promise that
+// longest() returns is awaited, in ms (0 where none took 50 ms or more).
+function watch(page) {
+	return page.evaluate(() => {
+		window.longest = 0;
+		window.watching = new PerformanceObserver((list) => {
+			for (const task of list.getEntries())
+				window.longest = Math.max(window.longest, task.duration);
+		});
+		window.watching.observe({type: "longtask"});
+	});
+}
+
+async function longest(page) {
+	return page.evaluate(async () => {
+		await new Promise((resolve) => setTimeout(resolve, 100));
+		for (const task of window.watching.takeRecords())
+			window.longest = Math.max(window.longest, task.duration);
+		window.watching.disconnect();
+		return window.longest;
+	});
+}
+
 // The time from an action on the page until its status line says done,
-// and how many counts ("Renaming 57 of 200 files…") it showed meanwhile.
-function until(page, act, done) {
-	return page.evaluate(async ([act, done]) => {
+// how many counts ("Renaming 57 of 200 files…") it showed meanwhile, and
+// the longest task it ran.
+async function until(page, act, done) {
+	await watch(page);
+	const {took, counts} = await page.evaluate(async ([act, done]) => {
 		const status = document.querySelector("#status");
 		const counts = new Set();
 		const start = performance.now();
@@ -74,6 +101,7 @@ function until(page, act, done) {
 		return {took: performance.now() - start,
 			counts: [...counts].filter((text) => / of \d/.test(text)).length};
 	}, [act, done]);
+	return {took, counts, longest: await longest(page)};
 }
 
 // The resident memory of all the browser's processes, in MB, once the
@@ -94,47 +122,61 @@ async function memory(page) {
 	return kb / 1000;
 }
 
-const added = [];
-const renamed = [];
-const zipped = [];
-const memories = {ready: [], added: [], renamed: [], zipped: []};
-for (let round = 0; round < BATCHROUNDS; round++) {
-	const {page, context} = await openpage(browser);
-	memories.ready.push(await memory(page));
-	const start = performance.now();
-	await page.getByLabel("Program files").setInputFiles(batch);
-	await page.waitForFunction((n) => document.querySelector("#status")
-		.textContent.startsWith(`${n} files`), BATCH, {polling: 10});
-	added.push(performance.now() - start);
-	memories.added.push(await memory(page));
-	renamed.push(await until(page, "#rename", "Renamed"));
-	memories.renamed.push(await memory(page));
-	const [download] = await Promise.all([page.waitForEvent("download"),
-		until(page, "#all", "renamed.zip").then((done) => zipped.push(done))]);
-	await download.path();
-	memories.zipped.push(await memory(page));
-	await context.close();
+for (const batch of BATCHES) {
+	Object.assign(batch, {added: [], renamed: [], zipped: [],
+		memories: {ready: [], added: [], renamed: [], zipped: []}});
+	const {n, memories} = batch;
+	for (let round = 0; round < BATCHROUNDS; round++) {
+		const {page, context} = await openpage(browser);
+		memories.ready.push(await memory(page));
+		await watch(page);
+		const start = performance.now();
+		await page.getByLabel("Program files").setInputFiles(batch.files);
+		await page.waitForFunction((n) => document.querySelector("#status")
+			.textContent.startsWith(`${n.toLocaleString("en")} files`), n,
+		{polling: 10});
+		batch.added.push({took: performance.now() - start,
+			longest: await longest(page)});
+		memories.added.push(await memory(page));
+		batch.renamed.push(await until(page, "#rename", "Renamed"));
+		memories.renamed.push(await memory(page));
+		const [download] = await Promise.all([page.waitForEvent("download"),
+			until(page, "#all", "renamed.zip").then((done) =>
+				batch.zipped.push(done))]);
+		await download.path();
+		memories.zipped.push(await memory(page));
+		await context.close();
+	}
 }
 await browser.close();
 fs.rmSync(dir, {recursive: true});
 
+const ms = (xs) => mean(xs).toFixed(0) + " ms";
 const rows = [
 	["page size", (fs.statSync(pagefile).size / 1000).toFixed(1) + " KB"],
 	[`opening the page to ready, mean of ${ROUNDS}`, mean(ready).toFixed(1) + " ms"],
 	[`${FILES} renames of 64 KiB programs in the page`, mean(page60).toFixed(1) + " ms"],
 	[`${FILES} console runs, spawned from node`, mean(console60).toFixed(1) + " ms"],
 	["the page's time over the console's", (mean(page60) / mean(console60)).toFixed(2)],
-	[`${BATCH} programs of 64 KiB added, mean of ${BATCHROUNDS}`,
-		mean(added).toFixed(0) + " ms"],
-	[`... renamed, in one click`, mean(renamed.map((r) => r.took)).toFixed(0) + " ms"],
-	["... counts the status line showed meanwhile",
-		mean(renamed.map((r) => r.counts)).toFixed(0)],
-	[`... zipped (${(BATCH * 64 / 1024).toFixed(1)} MiB), in one click`,
-		mean(zipped.map((z) => z.took)).toFixed(0) + " ms"],
-	...["added", "renamed", "zipped"].map((stage) =>
-		[`... browser memory over ready, ${stage}`,
-			(mean(memories[stage]) - mean(memories.ready)).toFixed(0) + " MB"]),
 ];
+for (const batch of BATCHES) {
+	const {n, size, memories} = batch;
+	const mib = (n * size / 1024 / 1024).toFixed(1);
+	rows.push(
+		[`${n} programs of ${size / 1024} KiB added, mean of ${BATCHROUNDS}`,
+			ms(batch.added.map((a) => a.took))],
+		["... renamed, in one click", ms(batch.renamed.map((r) => r.took))],
+		["... counts the status line showed meanwhile",
+			mean(batch.renamed.map((r) => r.counts)).toFixed(0)],
+		[`... zipped (${mib} MiB), in one click`,
+			ms(batch.zipped.map((z) => z.took))],
+		...["added", "renamed", "zipped"].map((stage) =>
+			[`... browser memory over ready, ${stage}`,
+				(mean(memories[stage]) - mean(memories.ready)).toFixed(0) + " MB"]),
+		...["added", "renamed", "zipped"].map((stage) =>
+			[`... longest task while ${stage}`,
+				ms(batch[stage].map((s) => s.longest))]));
+}
 console.log(`page: ${pagefile}`);
 console.log(`| ${"measure".padEnd(44)} | ${"figure".padStart(10)} |`);
 console.log(`|${"-".repeat(46)}|${"-".repeat(12)}|`);

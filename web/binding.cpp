@@ -206,6 +206,38 @@ splitname(Split s)
 	}
 }
 
+// A name's key (see zip.h), as the browser's own Unicode tables give it:
+// its canonical form, then case folded as near as JavaScript comes to
+// Unicode's full folding, lower, upper, then lower case (ß, ẞ and SS as ss,
+// ς as σ, ﬁ as fi), then composed: é as one code point or two are one.
+// In memory the caller frees; null if none is left.
+EM_JS(char*, browserkey, (const char* name), {
+	const key = UTF8ToString(name)
+	                .normalize("NFD")
+	                .toLowerCase()
+	                .toUpperCase()
+	                .toLowerCase()
+	                .normalize("NFC");
+	const size = lengthBytesUTF8(key) + 1;
+	const at = _malloc(size);
+	if (at)
+		stringToUTF8(key, at, size);
+	return at;
+});
+
+std::string
+keyof(const std::string& name)
+{
+	char* key = browserkey(name.c_str());
+	// Without memory, the name itself: at worst two names that fold alike
+	// are not numbered.
+	if (key == nullptr)
+		return name;
+	std::string folded = key;
+	std::free(key);
+	return folded;
+}
+
 const char*
 zippedname(Zipped z)
 {
@@ -273,7 +305,7 @@ zirada_split(const unsigned char* file, std::size_t n)
 EMSCRIPTEN_KEEPALIVE Zip*
 zirada_zip_new()
 {
-	return new (std::nothrow) Zip;
+	return new (std::nothrow) Zip(keyof);
 }
 
 // Adds the n bytes at file, named name (UTF-8) or as close as the archive

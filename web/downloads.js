@@ -5,9 +5,13 @@
 const downloads = (() => {
 	const $ = (selector, root = document) => root.querySelector(selector);
 
+	// The names Windows keeps for its devices, whatever follows the first
+	// dot: a file named CON.8xp cannot be saved or unpacked there.
+	const DEVICE = /^(con|prn|aux|nul|conin\$|conout\$|(?:com|lpt)[0-9\u00b9\u00b2\u00b3])(?= *(?:\.|$))/i;
+
 	// What to call the download: the name the calculator will show, with
-	// the source's ending, and characters a file name cannot hold
-	// replaced.
+	// the source's ending, characters a file name cannot hold replaced,
+	// and a device's name marked (CON_.8xp), as the ZIP names it too.
 	function name(shown, source) {
 		const dot = source.lastIndexOf(".");
 		const ending = dot > 0 ? source.slice(dot) : ".8xp";
@@ -16,7 +20,7 @@ const downloads = (() => {
 		base = base.replace(/^[ .]+|[ .]+$/g, "");
 		if (base === "")
 			base = (dot > 0 ? source.slice(0, dot) : source) + "-renamed";
-		return base + ending;
+		return base.replace(DEVICE, "$1_") + ending;
 	}
 
 	// Takes away the row's outcome, and its download's address with it.

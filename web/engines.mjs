@@ -140,6 +140,13 @@ class Visit {
 		return this.page.$eval("#status", (e) => e.textContent);
 	}
 
+	// Opens what the row says at length, from the Details on its line.
+	async open(row) {
+		const more = `${row} .more`;
+		if (await this.page.$eval(more, (b) => b.ariaExpanded) !== "true")
+			await this.page.click(more);
+	}
+
 	// Presses the row's Rename anyway and waits for the run to end.
 	async anyway(row) {
 		await this.page.click(`${row} .anyway`);

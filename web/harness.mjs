@@ -228,6 +228,47 @@ export function rowof(page, file) {
 	}).first();
 }
 
+// Opens what the row of a file says at length, as a person would, from
+// the Details button on its line.
+export async function opened(page, file) {
+	const row = rowof(page, file);
+	const more = row.getByRole("button",
+		{name: `Details of ${path.basename(file)}`, exact: true});
+	if (await more.getAttribute("aria-expanded") !== "true")
+		await more.click();
+	return row;
+}
+
+// The buttons a row shows, by name, but its Details.
+export function rowbuttons(row) {
+	return row.getByRole("button", {name: /^(?!Details of )/});
+}
+
+// Run in the page (by either driver): each control or link shown that is
+// smaller than 24 by 24 CSS px, and how many lines each row's line takes,
+// its items grouped by where their middles are (they are centred on the
+// line they share).
+export function targets() {
+	const shown = (e) => e.getClientRects().length > 0;
+	const small = [...document.querySelectorAll("button, input, select, summary, a")]
+		.filter(shown).map((e) => [e, e.getBoundingClientRect()])
+		.filter(([, r]) => r.width < 24 || r.height < 24)
+		.map(([e, r]) => `${e.outerHTML.slice(0, 60)} ${r.width}x${r.height}`);
+	const lines = [...document.querySelectorAll("#rows > li")].map((row) => {
+		const middles = [];
+		for (const e of row.querySelectorAll(".line h2, .kind, .line button, .line input, .line a")) {
+			if (!shown(e))
+				continue;
+			const r = e.getBoundingClientRect();
+			const middle = r.top + r.height / 2;
+			if (!middles.some((m) => Math.abs(m - middle) < 6))
+				middles.push(middle);
+		}
+		return [row.querySelector(".file").textContent, middles.length];
+	});
+	return {small, lines};
+}
+
 // Chooses files, waits until each says what it is, and types each one's
 // new name (none for a name that is null).
 export async function choose(page, files, names = []) {
@@ -235,7 +276,7 @@ export async function choose(page, files, names = []) {
 	for (const [i, file] of files.entries()) {
 		const name = typeof file === "string" ? path.basename(file) : file.name;
 		const row = rowof(page, name);
-		await row.locator(".what").filter({hasText: /./}).waitFor();
+		await row.locator(".kind").filter({hasText: /./}).waitFor();
 		if (names[i] != null)
 			await row.getByRole("textbox", {name: `New name for ${name}`,
 				exact: true}).fill(names[i]);
@@ -246,7 +287,7 @@ export async function choose(page, files, names = []) {
 // waits for the outcome it announces.
 export async function renameall(page) {
 	const before = await page.getByRole("status").textContent();
-	await page.getByRole("button", {name: /^Rename(?! anyway)/}).click();
+	await page.getByRole("button", {name: "Rename", exact: true}).click();
 	await page.waitForFunction((before) => {
 		const now = document.querySelector("[role=status]").textContent;
 		return now !== before && now.startsWith("Renamed");
@@ -261,8 +302,8 @@ export async function outcome(page, file) {
 		out: await row.locator(".out").textContent(),
 		exit: await row.locator(".exit").textContent(),
 		// The line on sending it, where the row shows one.
-		send: await row.locator(".send").isVisible()
-			? await row.locator(".send").textContent() : null,
+		send: await row.locator(".send").evaluate((e) => e.hidden)
+			? null : await row.locator(".send").textContent(),
 	};
 	const link = row.getByRole("link", {name: /^Download /});
 	if (await link.count() === 0 || !await link.isVisible())

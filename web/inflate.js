@@ -32,18 +32,27 @@ const inflate = (() => {
 	// deflate defines it: shorter codes first, and codes of one length in
 	// the order of their symbols. Kept as the number of codes of each
 	// length and the symbols in code order, which is all decoding needs.
-	function huffman(lengths) {
+	// As zlib, it takes only complete codes, but for a code of no symbol
+	// (an error when read) and a literal or distance code of one symbol of
+	// one bit, whose other bit is an error when read: any other leaves
+	// codes that stand for nothing.
+	function huffman(lengths, codelengths = false) {
 		const counts = new Array(16).fill(0);
 		for (const n of lengths)
 			counts[n]++;
 		counts[0] = 0;
 		// Each length can have at most the codes the shorter ones leave.
 		let left = 1;
+		let longest = 0;
 		for (let n = 1; n < 16; n++) {
 			left = 2 * left - counts[n];
 			if (left < 0)
 				fail("a code with more symbols than its lengths allow");
+			if (counts[n])
+				longest = n;
 		}
+		if (left > 0 && longest > 0 && (codelengths || longest > 1))
+			fail("a code with fewer symbols than its lengths need");
 		const next = [0, 0];
 		for (let n = 1; n < 15; n++)
 			next[n + 1] = next[n] + counts[n];
@@ -55,10 +64,12 @@ const inflate = (() => {
 		return {counts, symbols};
 	}
 
+	// The fixed codes: 288 literals and lengths, 32 distances, of which
+	// 286, 287, 30 and 31 stand for nothing deflate has.
 	const FIXED = (() => {
 		const lengths = new Array(288).fill(8, 0, 144).fill(9, 144, 256)
 			.fill(7, 256, 280).fill(8, 280, 288);
-		return {lengths: huffman(lengths), distances: huffman(new Array(30).fill(5))};
+		return {lengths: huffman(lengths), distances: huffman(new Array(32).fill(5))};
 	})();
 
 	return function inflate(input) {
@@ -138,7 +149,7 @@ const inflate = (() => {
 			const lengthcode = new Array(19).fill(0);
 			for (let i = 0; i < nlengthcodes; i++)
 				lengthcode[ORDER[i]] = bits(3);
-			const lengthscode = huffman(lengthcode);
+			const lengthscode = huffman(lengthcode, true);
 			// Both codes' lengths, as one run, which repeats may cross.
 			const lengths = [];
 			while (lengths.length < nlengths + ndistances) {

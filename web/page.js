@@ -187,14 +187,18 @@
 			announce("");
 			changed();
 		},
-		enter: () => renameall(),
-		anyway: (row, outcome) => {
+		// A row renamed from its own line: what it did, as its outcome
+		// says it.
+		renamed: (row, outcome, anyway) => {
 			if (outcome === "gone")
 				return;
-			buttons();
-			announce(() => outcome === "renamed"
-				? say("renamedanyway", {file: row.file.name})
-				: say("notrenamedanyway", {file: row.file.name}));
+			changed();
+			if (anyway)
+				announce(() => outcome === "renamed"
+					? say("renamedanyway", {file: row.file.name})
+					: say("notrenamedanyway", {file: row.file.name}));
+			else
+				announce(() => $(".outcome", row.element).textContent);
 		},
 		split: (row) => serial(() => split(row)),
 		whole: (row) => serial(() => whole(row)),

@@ -1,5 +1,7 @@
 // The list's rows: one for each file chosen, saying what it is, taking
-// its new name and showing what the rename did.
+// its new name and showing what the rename did. At rest a row is one
+// line (its file, what it is in a word, its new name, and what to do
+// with it or its download); what it says at length opens below it.
 "use strict";
 
 const rows = (() => {
@@ -84,8 +86,31 @@ const rows = (() => {
 			row.input.setAttribute("aria-invalid", "true");
 		else
 			row.input.removeAttribute("aria-invalid");
-		$(".anyway", row.element).hidden = !standing(row) ||
-			!(gate || row.state === "damaged");
+		flag(row);
+		actions(row);
+	}
+
+	// The row's Details marked where it holds a note or a clash to read
+	// before renaming.
+	function flag(row) {
+		const said = [".note", ".clash"].some((part) =>
+			!$(part, row.element).hidden && !$(part, row.element).classList.contains("fine"));
+		$(".more", row.element).classList.toggle("flagged", said);
+	}
+
+	// What the row's line offers: Rename, or Rename anyway where the name
+	// or the file needs it, until it is renamed; then its download.
+	function actions(row) {
+		const waiting = row.renamable && standing(row) && row.download === null;
+		const held = row.gate || row.state === "damaged";
+		$(".go", row.element).hidden = !waiting || held;
+		$(".anyway", row.element).hidden = !waiting || !held;
+	}
+
+	// Opens or closes what the row says at length.
+	function open(row, opened) {
+		$(".more", row.element).setAttribute("aria-expanded", String(opened));
+		$(".about", row.element).hidden = !opened;
 	}
 
 	// Whether the row is one that Rename renames and Download all holds:
@@ -139,6 +164,10 @@ const rows = (() => {
 		if (from !== null)
 			$(".from", element).textContent = say("partof", {file: from});
 		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
+		$(".more", element).setAttribute("aria-label",
+			say("detailsfor", {file: file.name}));
+		$(".go", element).setAttribute("aria-label",
+			say("renamefor", {file: file.name}));
 		$(".theta", element).setAttribute("aria-label",
 			say("thetafor", {file: file.name}));
 		$(".anyway", element).setAttribute("aria-label",
@@ -156,9 +185,10 @@ const rows = (() => {
 
 	// A row for file, known by key, in list after the element given (at
 	// the end if none); from names the group it was split from. Its name
-	// box calls on.edited after each change and on.enter when Enter is
-	// pressed; its Rename anyway button calls on.anyway with what rename
-	// gave, and its Split button on.split.
+	// box calls on.edited after each change; Enter in it, its Rename and
+	// its Rename anyway rename the row alone and call on.renamed with the
+	// row, what rename gave and whether it was anyway; its Split button
+	// calls on.split.
 	function add(file, key, list, on,
 		{after = null, from = null, group = null, read = null} = {}) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);
@@ -171,8 +201,9 @@ const rows = (() => {
 		const id = `row${++made}`;
 		$(".file", element).textContent = file.name;
 		$(".from", element).hidden = from === null;
-		for (const part of ["note", "clash", "count"])
+		for (const part of ["note", "clash", "count", "about"])
 			$(`.${part}`, element).id = `${id}-${part}`;
+		$(".more", element).setAttribute("aria-controls", `${id}-about`);
 		row.input.setAttribute("aria-describedby",
 			`${id}-note ${id}-clash ${id}-count`);
 		label(row);
@@ -206,12 +237,13 @@ const rows = (() => {
 		row.input.addEventListener("keydown", (event) => {
 			if (event.key === "Enter") {
 				event.preventDefault();
-				on.enter(row);
+				act(row, on, false);
 			}
 		});
-		$(".anyway", element).addEventListener("click", async () => {
-			on.anyway(row, await rename(row, true));
-		});
+		$(".go", element).addEventListener("click", () => act(row, on, false));
+		$(".anyway", element).addEventListener("click", () => act(row, on, true));
+		$(".more", element).addEventListener("click", () => open(row,
+			$(".more", element).getAttribute("aria-expanded") !== "true"));
 		if (after === null)
 			list.append(element);
 		else
@@ -220,12 +252,22 @@ const rows = (() => {
 		return row;
 	}
 
+	// Renames the row from its own line; once renamed, the focus goes to
+	// its download, in place of the button that is gone.
+	async function act(row, on, anyway) {
+		const outcome = await rename(row, anyway);
+		if (outcome === "renamed")
+			$(".download", row.element).focus();
+		on.renamed(row, outcome, anyway);
+	}
+
 	// Takes away what the row's last Rename did, and its download; a
 	// Rename still running for it will show nothing.
 	function forget(row) {
 		downloads.hide(row);
 		row.result = null;
 		row.runs++;
+		actions(row);
 	}
 
 	// The row taken out of the list for good: nothing it was doing may
@@ -252,6 +294,7 @@ const rows = (() => {
 			offer.setAttribute("aria-label",
 				say("freefor", {name: row.free, file: row.file.name}));
 		}
+		flag(row);
 	}
 
 	// Where the row stands beside the group it was split from, or its
@@ -335,16 +378,29 @@ const rows = (() => {
 		}
 	}
 
-	// A row whose file gets no name box: what it is, and nothing to do.
-	function refuse(row, state, said, now) {
+	// What the row's file is, in a word on its line and at length below.
+	function showwhat(row, word, said, failed) {
+		const kind = $(".kind", row.element);
 		const what = $(".what", row.element);
-		row.state = state;
+		kind.textContent = word;
 		what.textContent = said;
-		what.classList.add("failed");
+		kind.classList.toggle("failed", failed);
+		what.classList.toggle("failed", failed);
+	}
+
+	// A row whose file gets no name box: what it is, and nothing to do.
+	function refuse(row, state, word, said, now, failed = true) {
+		row.state = state;
+		showwhat(row, word, said, failed);
 		$(".now", row.element).textContent = now;
 		$(".named", row.element).hidden = now === "";
-		$(".newname", row.element).hidden = true;
 		$(".count", row.element).hidden = true;
+	}
+
+	// A kind of variable in a word, damaged or not.
+	function kindword(kind, damage) {
+		const word = capital(say(`kinds.${kind}`, {n: 1}));
+		return damage === "" ? word : say("short.damaged", {kind: word});
 	}
 
 	// Reads the row's file (unless read, what contents gave, is given),
@@ -353,49 +409,54 @@ const rows = (() => {
 		read ??= row.bytes !== null ? {bytes: row.bytes} : await contents(row.file);
 		row.bytes = read.bytes ?? null;
 		if (read.message) {
-			refuse(row, "unreadable", read.message, say("unknownname"));
+			refuse(row, "unreadable", say("short.unreadable"), read.message,
+				say("unknownname"));
 			return;
 		}
 		const found = row.found = await program.inspect(row.bytes);
 		const file = row.file.name;
 		if (found.family === "unknown") {
-			refuse(row, "foreign", say(`foreign.${found.what}`, {file}), "");
+			refuse(row, "foreign", say("short.foreign"),
+				say(`foreign.${found.what}`, {file}), "");
 			return;
 		}
 		if (found.family !== "variable") {
-			refuse(row, "elsewhere", say(`foreign.${found.what}`, {file}), "");
+			refuse(row, "elsewhere", say("short.elsewhere"),
+				say(`foreign.${found.what}`, {file}), "");
 			return;
 		}
 		// Too short to hold a name, or holding no variable: nothing the
 		// program could rename, not even anyway.
 		if (found.damage === "tooshort" || found.damage === "novariables") {
-			refuse(row, "damaged", say(`damage.${found.damage}`), "");
+			refuse(row, "damaged", found.damage === "tooshort"
+				? kindword(found.kind ?? "variable", "damaged")
+				: say("short.novariables"), say(`damage.${found.damage}`), "");
 			return;
 		}
 		await showentries(row);
 		const damage = found.damage === "none" ? ""
 			: " " + say(`damage.${found.damage}`);
 		if (found.rule === "none") {
-			refuse(row, "backup", say("backup",
+			refuse(row, "backup", kindword("backup", damage), say("backup",
 				{calculator: say(`calculators.${found.what}`)}) + damage + " " +
 				say("rules.none"), "");
 			return;
 		}
 		const fixed = program.namefit(found.type, found.shown).fit === "fixed";
 		if (fixed) {
-			refuse(row, "fixed", say(`rules.${found.rule}`) + damage,
-				found.shown);
-			$(".what", row.element).classList.toggle("failed", damage !== "");
+			refuse(row, "fixed", kindword(found.kind, damage),
+				say(`rules.${found.rule}`) + damage, found.shown, damage !== "");
 			return;
 		}
 		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
 		if (found.count > 1)
 			said = say("group", {n: found.count, name: found.shown});
-		const what = $(".what", row.element);
 		row.state = damage === "" ? "intact" : "damaged";
-		what.classList.toggle("failed", damage !== "");
-		what.textContent = said + damage;
+		showwhat(row, kindword(found.count > 1 ? "group" : found.kind, damage),
+			said + damage, damage !== "");
 		row.renamable = true;
+		row.element.classList.add("renamable");
+		$(".newname", row.element).hidden = false;
 		$(".picking", row.element).hidden = !standing(row) && row.parts === null;
 		// Start from the name it has, in the calculator's spelling; one
 		// that cannot be typed back stays as its bytes until edited.
@@ -426,6 +487,7 @@ const rows = (() => {
 		if (!anyway && (gate || damaged)) {
 			row.result = {outcome: damaged ? "helddamaged" : "heldname"};
 			showresult(row);
+			open(row, true);
 			return "held";
 		}
 		const run = row.runs;
@@ -435,6 +497,7 @@ const rows = (() => {
 		} catch (error) {
 			row.result = {outcome: "crashed", reason: error.message};
 			showresult(row);
+			open(row, true);
 			return "failed";
 		}
 		// Cleared, edited or renamed again while the program ran.
@@ -447,6 +510,9 @@ const rows = (() => {
 		if (renamed)
 			downloads.offer(row, ran.written, downloadname(row), field.join());
 		showresult(row);
+		actions(row);
+		if (!renamed)
+			open(row, true);
 		return renamed ? "renamed" : "failed";
 	}
 

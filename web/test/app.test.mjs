@@ -9,7 +9,6 @@ import assert from "node:assert/strict";
 import {spawnSync} from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
-import {createRequire} from "node:module";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
@@ -242,7 +241,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			// In the app's window, however the browser shows it.
 			const shown = async () => {
 				for (const app of context.pages())
-					if (await app.locator(".row .what").filter({hasText: /./}).count() === 2)
+					if (await app.locator(".row .kind").filter({hasText: /./}).count() === 2)
 						return app;
 				return null;
 			};
@@ -261,6 +260,25 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			await renameall(app);
 			assert.deepEqual((await outcome(app, "HELLO.8xp")).written,
 				consolerename(opened[0], "WORLD").written);
+
+			// A file of each calculator ending the manifest names is
+			// the app's to open, and comes into the same list; a ZIP is
+			// the app's too, and a text file is not.
+			const handlers = JSON.parse(one.files.get("manifest.webmanifest")).file_handlers;
+			const endings = handlers.flatMap((handler) =>
+				Object.values(handler.accept).flat()).filter((e) => e !== ".zip");
+			const each = files(t, Object.fromEntries(endings.map((ending, i) =>
+				[`E${i}${ending}`, programfile(100 + i, `E${i}`)])));
+			await browser.send("PWA.launchFilesInApp", {manifestId, files: each});
+			await app.locator(".row .kind").filter({hasText: /./})
+				.nth(2 + endings.length - 1).waitFor();
+			assert.deepEqual(await app.locator(".row .file").allTextContents(),
+				["HELLO.8xp", "OTHER.8xp", ...each.map((file) => path.basename(file))]);
+			const [zip, text] = files(t, {"ALL.zip": "PK\x05\x06" + "\0".repeat(18),
+				"NOTES.txt": "notes"});
+			await browser.send("PWA.launchFilesInApp", {manifestId, files: [zip]});
+			await assert.rejects(browser.send("PWA.launchFilesInApp",
+				{manifestId, files: [text]}), /not supported/);
 		});
 
 	test("the packaged page, over http or opened from disk, and the site's " +

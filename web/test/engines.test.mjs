@@ -9,7 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, example, files, ownnames, programfile,
-	readzip, samples, variablefile, violations} from "../harness.mjs";
+	readzip, samples, targets, variablefile, violations} from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -86,6 +86,8 @@ describe(`the main paths in ${engine}`, () => {
 				[1, 0, 0x20])});
 			await page.choose([file], ["MYSTR"]);
 			const row = await page.row(file);
+			assert.equal(await page.shown(row, ".note"), 0);
+			await page.open(row);
 			assert.equal(await page.shown(row, ".note"), 1);
 			await page.rename();
 			assert.equal(await page.download(row), null);
@@ -118,9 +120,11 @@ describe(`the main paths in ${engine}`, () => {
 			await page.rename();
 			for (const file of chosen) {
 				const row = await page.row(file);
-				for (const part of ["input", "button", "a"])
+				for (const part of ["input", "button:not(.more)", "a"])
 					assert.equal(await page.shown(row, part), 0,
 						`${path.basename(file)} shows a ${part}`);
+				await page.open(row);
+				assert.equal(await page.shown(row, ".what"), 1);
 			}
 			await assertdownload(page, await page.row(example), example, "KEPT");
 		});
@@ -160,6 +164,53 @@ describe(`the main paths in ${engine}`, () => {
 				`the page is ${widths.page} px wide in a ${widths.window} px window`);
 		});
 
+	// Enter in a row's box, its Rename and its Rename anyway rename that
+	// row alone; the focus goes to its download, and the button is gone.
+	scenario("a row renamed from its own line", async (page, t) => {
+		const names = ["FIRST", "SECOND", "MY GAME"];
+		const chosen = files(t, Object.fromEntries(names.map((_, i) =>
+			[`P${i}.8xp`, programfile(100 + i, `P${i}`)])));
+		await page.choose(chosen, names);
+		const rows = [];
+		for (const file of chosen)
+			rows.push(await page.row(file));
+		const press = [
+			async () => {
+				await page.page.focus(`${rows[0]} .name`);
+				await page.page.keyboard.press("Enter");
+			},
+			() => page.page.click(`${rows[1]} .go`),
+			() => page.page.click(`${rows[2]} .anyway`),
+		];
+		for (const [i, row] of rows.entries()) {
+			assert.equal(await page.shown(row, i === 2 ? ".anyway" : ".go"), 1);
+			await press[i]();
+			await page.page.waitForFunction((row) => document.activeElement ===
+				document.querySelector(`${row} .download`), {}, row);
+			for (const gone of [".go", ".anyway"])
+				assert.equal(await page.shown(row, gone), 0, `${gone} stays`);
+			for (const later of rows.slice(i + 1))
+				assert.equal(await page.shown(later, ".download"), 0);
+		}
+		for (const [i, row] of rows.entries())
+			await assertdownload(page, row, chosen[i], names[i]);
+	});
+
+	scenario("at 320 px every control at least 24 by 24 px, a row at most " +
+		"three lines", async (page, t) => {
+		await page.page.setViewport({width: 320, height: 640});
+		const bytes = fs.readFileSync(example);
+		const chosen = files(t, {"A_LONG_NAME_FOR_A_FILE.8xp": bytes,
+			"DAMAGED.8xp": bytes.subarray(0, 80)});
+		await page.choose(chosen, ["ABCDEFGH", "X"]);
+		await page.rename();
+		const row = await page.row(chosen[1]);
+		await page.open(row);
+		const {small, lines} = await page.page.evaluate(targets);
+		assert.deepEqual(small, []);
+		assert.deepEqual(lines.filter(([, n]) => n > 3), []);
+	});
+
 	// Each engine draws its own form controls. (Dark colours are checked in
 	// Chromium alone: WebDriver BiDi has no way yet to ask for them.)
 	scenario("no WCAG 2.1 A or AA violation", async (page, t) => {
@@ -168,7 +219,10 @@ describe(`the main paths in ${engine}`, () => {
 			Buffer.alloc(100)])});
 		await page.choose([example, ...chosen], ["1ABC", "X", null]);
 		await page.rename();
-		assert.deepEqual(await violations(page.page), []);
+		assert.deepEqual(await violations(page.page), [], "every row closed");
+		for (const file of [example, ...chosen])
+			await page.open(await page.row(file));
+		assert.deepEqual(await violations(page.page), [], "every row open");
 	});
 
 	scenario("by keyboard alone, with the focus always visible",
@@ -191,19 +245,22 @@ describe(`the main paths in ${engine}`, () => {
 				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
 			await page.page.waitForSelector("#rows .what:not(:empty)");
-			// Rename comes before the list, then Clear the list.
+			// Rename comes before the list, then Clear the list, then the
+			// row's Details and its name.
 			await tab("rename");
 			await tab("clear");
+			await tab("more");
 			await tab("name");
 			await page.page.keyboard.down("Control");
 			await page.page.keyboard.press("a");
 			await page.page.keyboard.up("Control");
 			await page.page.keyboard.type("KEYS");
-			// Enter in the name does what the Rename button does.
+			// Enter in the name renames its row, and the focus goes to its
+			// download.
 			await page.page.keyboard.press("Enter");
 			await page.page.waitForSelector("#rows .download:not([hidden])");
-			await tab("theta");
-			await tab("download");
+			await page.page.waitForFunction(() =>
+				document.activeElement.classList.contains("download"));
 			const got = await page.saved(() => page.page.keyboard.press("Enter"));
 			assert.equal(got.filename, "KEYS.8xp");
 			assert.deepEqual(got.written, consolerename(example, "KEYS").written);
@@ -240,4 +297,43 @@ describe(`the main paths in ${engine}`, () => {
 			await page.page.waitForSelector(`${row} .download:not([hidden])`);
 			await assertdownload(page, row, example, "WORLD");
 		});
+
+	scenario("a form submitted from the page sends nothing, and a <base> " +
+		"moves no link", async (page) => {
+		const url = page.page.url();
+		const refused = await page.page.evaluate(async () => {
+			const refused = [];
+			document.addEventListener("securitypolicyviolation",
+				(event) => refused.push(event.effectiveDirective));
+			const base = document.createElement("base");
+			base.href = "https://elsewhere.invalid/";
+			document.head.append(base);
+			// To another site and to the page itself, one after the
+			// other: a submission takes the place of one under way.
+			for (const [action, method] of [["https://elsewhere.invalid/up", "post"],
+				["", "get"]]) {
+				const form = document.createElement("form");
+				form.action = action;
+				form.method = method;
+				form.innerHTML = "<input name=name value=WORLD>";
+				document.body.append(form);
+				const before = refused.length;
+				form.requestSubmit();
+				for (let waited = 0; refused.length === before && waited < 5000; waited += 50)
+					await new Promise((resolve) => setTimeout(resolve, 50));
+			}
+			const link = document.createElement("a");
+			link.href = "lib/SHA256SUMS";
+			return {refused, base: document.baseURI, link: link.href};
+		});
+		assert.deepEqual(refused, {refused: ["base-uri", "form-action", "form-action"],
+			base: url, link: new URL("lib/SHA256SUMS", url).href});
+		assert.equal(page.page.url(), url);
+		assert.deepEqual(page.outside(), []);
+		// What the browser logged of what it refused, and nothing else.
+		const others = page.errors.filter((error) =>
+			!/Content[ -]Security[ -]Policy|form-action|base-uri/i.test(error));
+		assert.deepEqual(others, []);
+		page.errors.length = 0;
+	});
 });

@@ -8,7 +8,7 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
 import {consolerename, example, files, launch, programfile, rowof,
-	session as opensession, variablefile, violations} from "../harness.mjs";
+	session as opensession, targets, variablefile, violations} from "../harness.mjs";
 
 const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
 const WORDS = Object.fromEntries(["en", "fr", "de", "nl", "es", "pt", "sv"].map(
@@ -63,7 +63,7 @@ function fixtures(t) {
 async function choose(page, w, chosen) {
 	await page.getByLabel(w.shell.chooser, {exact: true}).setInputFiles(chosen);
 	for (const file of chosen)
-		await rowof(page, path.basename(file)).locator(".what")
+		await rowof(page, path.basename(file)).locator(".kind")
 			.filter({hasText: /./}).waitFor();
 }
 
@@ -232,6 +232,36 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			await rowof(page, "GAME.8xp").locator(".free").waitFor();
 			assert.deepEqual(await unfit(page), [], "after Split");
 		});
+	});
+}
+
+// Rows as a class's batch has them: renamed, needing Rename anyway, damaged,
+// refused, a long file name; on a phone, a small tablet and a laptop.
+for (const lang of ["en", "fr", "de"]) {
+	test(`in ${lang}, a row is one line on a laptop and at most three on a ` +
+		"phone, every control and link at least 24 by 24 px", async (t) => {
+		const w = WORDS[lang];
+		const {page} = await session(t, {locale: lang,
+			viewport: {width: 320, height: 640}});
+		const made = [...fixtures(t), ...files(t, {
+			"A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp": programfile(300, "LONG"),
+			"SPACE.8xp": programfile(301, "SPACE")})];
+		await choose(page, w, made);
+		await box(page, w, "SPACE.8xp").fill("MY GAME");
+		await box(page, w, "A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp").fill("ABCDEFGH");
+		await box(page, w, "HELLO.8xp").fill("WORLD");
+		await box(page, w, "HELLO.8xp").press("Enter");
+		await rowof(page, "HELLO.8xp").getByRole("link").waitFor();
+		await box(page, w, "A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp").press("Enter");
+		await rowof(page, "A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp").getByRole("link")
+			.waitFor();
+		for (const [width, most] of [[320, 3], [430, 3], [1280, 1]]) {
+			await page.setViewportSize({width, height: 800});
+			const {small, lines} = await page.evaluate(targets);
+			assert.deepEqual(small, [], `controls under 24 px at ${width} px`);
+			assert.deepEqual(lines.filter(([, n]) => n > most), [],
+				`rows of more than ${most} lines at ${width} px`);
+		}
 	});
 }
 

@@ -10,9 +10,9 @@ import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
 import {choose, console_, consolerename, entriesof, example, files, launch,
-	outcome, ownnames, pagefile, programfile, readzip, renameall, rowof,
-	samples, screenshot, session as opensession, tempdir, variablefile,
-	violations} from "../harness.mjs";
+	opened, outcome, ownnames, pagefile, programfile, readzip, renameall,
+	rowbuttons, rowof, samples, screenshot, session as opensession, targets,
+	tempdir, variablefile, violations} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -121,9 +121,13 @@ describe("renaming", () => {
 			assert.equal(await row.getByRole("textbox").inputValue(),
 				c.box ?? c.typed);
 			assert.equal(await row.locator(".count").textContent(), c.count);
+			// The note is read in the row's Details, which say there is
+			// one on the row's line.
 			const note = row.locator(".note");
-			assert.equal(await note.isVisible() ? await note.textContent() : "",
-				c.note);
+			assert.equal(await note.evaluate((e) => e.hidden) ? ""
+				: await note.textContent(), c.note);
+			assert.equal(await row.locator(".more.flagged").count(),
+				c.note === "" ? 0 : 1);
 			assert.deepEqual(await described(row), {invalid: c.gated === true,
 				description: [c.note, c.count].filter((x) => x).join(" | ")});
 			assert.equal(await status(page), "");
@@ -151,6 +155,70 @@ describe("renaming", () => {
 					"use or delete the program."
 				: done(c.filename));
 			assert.equal(got.send, c.gated ? null : SEND);
+		});
+
+	// Enter in a row's box and the Rename on its line rename that row
+	// alone; its download takes the button's place, with the focus, and
+	// a name typed again brings the button back. The page's Rename stays.
+	test("a row renamed from the row: Enter in its box, or its Rename",
+		async (t) => {
+			const page = await session(t);
+			const [one, two, three] = files(t, {"ONE.8xp": programfile(100, "ONE"),
+				"TWO.8xp": programfile(101, "TWO"), "THREE.8xp": programfile(102, "THREE")});
+			await choose(page, [one, two, three], ["FIRST", "SECOND", "THIRD"]);
+			const focused = () => page.evaluate(() => document.activeElement.textContent);
+			const rows = [one, two, three].map((file) => rowof(page, file));
+			await rows[0].getByRole("textbox").press("Enter");
+			await rows[0].getByRole("link", {name: "Download FIRST.8xp"}).waitFor();
+			assert.equal(await focused(), "Download FIRST.8xp");
+			assert.equal(await status(page), done("FIRST.8xp"));
+			assert.equal(await rows[0].getByRole("button", {name: "Rename ONE.8xp"})
+				.count(), 0);
+			await rows[1].getByRole("button", {name: "Rename TWO.8xp", exact: true})
+				.click();
+			await rows[1].getByRole("link", {name: "Download SECOND.8xp"}).waitFor();
+			assert.equal(await focused(), "Download SECOND.8xp");
+			// The others are left as they were.
+			assert.equal(await rows[2].getByRole("link").count(), 0);
+			assert.equal(await rows[2].locator(".result").evaluate((e) => e.hidden),
+				true);
+			for (const [i, [file, name]] of [[one, "FIRST"], [two, "SECOND"]].entries())
+				assertsame(await outcome(page, [one, two][i]), consolerename(file, name));
+			await page.getByRole("button", {name: "Download all (2 files)"}).waitFor();
+			await rows[0].getByRole("textbox").fill("AGAIN");
+			await rows[0].getByRole("button", {name: "Rename ONE.8xp"}).waitFor();
+			await renameall(page);
+			assert.equal(await status(page), "Renamed 3 of 3.");
+			assertsame(await outcome(page, one), consolerename(one, "AGAIN"));
+			assertsame(await outcome(page, three), consolerename(three, "THIRD"));
+		});
+
+	// Rename anyway does its work once: the focus goes to the download
+	// and the button is gone, until another name is typed. Enter in a box
+	// whose name needs it renames nothing, and opens the row to say why.
+	test("Rename anyway: the focus on the download, and the button gone",
+		async (t) => {
+			const page = await session(t);
+			await choose(page, [example], ["MY GAME"]);
+			const row = rowof(page, example);
+			await row.getByRole("textbox").press("Enter");
+			await row.locator(".outcome").filter({hasText: /^Not renamed/}).waitFor();
+			assert.equal(await row.locator(".outcome").isVisible(), true);
+			assert.equal(await status(page), "Not renamed: the calculator cannot " +
+				"take this name. Change it, or press Rename anyway to use it all " +
+				"the same.");
+			const anyway = row.getByRole("button", {name: "Rename anyway: HELLO.8xp"});
+			await anyway.focus();
+			await page.keyboard.press("Enter");
+			await row.getByRole("link", {name: "Download MY GAME.8xp"}).waitFor();
+			assert.equal(await page.evaluate(() => document.activeElement.textContent),
+				"Download MY GAME.8xp");
+			assert.equal(await anyway.count(), 0);
+			assert.equal(await status(page), "Renamed HELLO.8xp anyway.");
+			assertsame(await outcome(page, example), consolerename(example, "MY GAME"));
+			await row.getByRole("textbox").fill("MY GAME2");
+			await anyway.waitFor();
+			assert.equal(await row.getByRole("link").count(), 0);
 		});
 
 	test("an empty name needs Rename anyway", async (t) => {
@@ -192,7 +260,7 @@ describe("renaming", () => {
 		await choose(page, [appvar]);
 		const row = rowof(page, appvar);
 		assert.equal(await row.getByRole("textbox").inputValue(), "GIRL_150");
-		assert.equal(await row.locator(".note").isVisible(), false);
+		assert.equal(await row.locator(".note").evaluate((e) => e.hidden), true);
 		await row.getByRole("textbox").fill("00");
 		assert.deepEqual(await described(row), {invalid: false,
 			description: "Programs find an application variable by its name: a " +
@@ -302,7 +370,8 @@ describe("renaming", () => {
 			fs.truncateSync(large, 300 * 1024 * 1024);
 			await page.getByLabel("Program files").setInputFiles(large);
 			const row = rowof(page, large);
-			await row.locator(".what").filter({hasText: /too large/}).waitFor();
+			await row.locator(".kind").filter({hasText: "Could not be read"}).waitFor();
+			assert.match(await row.locator(".what").textContent(), /too large/);
 			await renameall(page);
 			assert.equal((await outcome(page, large)).written, null);
 		});
@@ -552,7 +621,7 @@ describe("knowing each file", () => {
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.getByRole("link").count(), 0);
-				assert.equal(await row.getByRole("button").count(), 0);
+				assert.equal(await rowbuttons(row).count(), 0);
 			}
 		});
 
@@ -570,7 +639,7 @@ describe("knowing each file", () => {
 		assert.equal(await status(page),
 			"Renamed 0 of 0. 1 is a backup, with no name to change.");
 		assert.equal(await row.getByRole("link").count(), 0);
-		assert.equal(await row.getByRole("button").count(), 0);
+		assert.equal(await rowbuttons(row).count(), 0);
 	});
 
 	test("other link programs' bytes after the signature: intact all the same",
@@ -651,13 +720,15 @@ describe("knowing each file", () => {
 			const row = rowof(page, name);
 			assert.equal(await row.locator(".what").textContent(), what);
 			assert.equal(await row.getByRole("textbox").count(), 0);
-			assert.equal(await row.getByRole("button").count(), 0);
+			assert.equal(await rowbuttons(row).count(), 0);
 		}
+		assert.deepEqual(await page.locator(".kind").allTextContents(),
+			["A program, damaged", "Holds no variable", "A program"]);
 		await renameall(page);
 		assert.equal(await status(page),
 			"Renamed 1 of 1. 2 hold nothing that can be renamed.");
 		for (const name of Object.keys(said))
-			assert.equal(await rowof(page, name).getByRole("button").count(), 0);
+			assert.equal(await rowbuttons(rowof(page, name)).count(), 0);
 	});
 
 	test("a group: only its first variable is renamed", async (t) => {
@@ -736,7 +807,7 @@ describe("knowing each file", () => {
 					assert.equal(await row.locator(".what").textContent(), c.kind);
 				assert.equal(await row.locator(".now").textContent(), c.now);
 				assert.equal(await field.inputValue(), c.now);
-				assert.equal(await row.locator(".note").isVisible(), false);
+				assert.equal(await row.locator(".note").evaluate((e) => e.hidden), true);
 				if (c.wrong !== null) {
 					await field.fill(c.wrong);
 					assert.equal(await row.locator(".note").textContent(), c.note);
@@ -746,8 +817,8 @@ describe("knowing each file", () => {
 				}
 				await field.fill(c.typed);
 				const note = row.locator(".note");
-				assert.equal(await note.isVisible() ? await note.textContent() : "",
-					c.fine ?? "");
+				assert.equal(await note.evaluate((e) => e.hidden) ? ""
+					: await note.textContent(), c.fine ?? "");
 				assert.equal((await described(row)).invalid, false);
 				// Counted as the bytes the field will hold: "Pic0" is 2.
 				assert.equal(await row.locator(".count").textContent(),
@@ -794,7 +865,7 @@ describe("knowing each file", () => {
 			assert.equal(got.filename, "\ufffdAB.8xp");
 			// Typed anew, it is a name like any other.
 			await row.getByRole("textbox").fill("ODD");
-			assert.equal(await row.locator(".note").isVisible(), false);
+			assert.equal(await row.locator(".note").evaluate((e) => e.hidden), true);
 		});
 
 	test("the window and table settings keep their one name", async (t) => {
@@ -825,7 +896,7 @@ describe("knowing each file", () => {
 		for (const file of chosen) {
 			const row = rowof(page, file);
 			assert.equal(await row.getByRole("link").count(), 0);
-			assert.equal(await row.getByRole("button").count(), 0);
+			assert.equal(await rowbuttons(row).count(), 0);
 		}
 	});
 });
@@ -975,8 +1046,39 @@ describe("many files and groups", () => {
 			["GAME.8xp", "GAME (2).8xp"]);
 		await rowof(page, b).getByRole("textbox").fill("OTHER");
 		for (const file of [a, b])
-			assert.equal(await rowof(page, file).locator(".clash").isVisible(),
-				false);
+			assert.equal(await rowof(page, file).locator(".clash").evaluate((e) => e.hidden),
+				true);
+	});
+
+	// Every member unpacks as itself on Windows, macOS and Linux: a device's
+	// name marked, in the row's own download too; names that are one in a
+	// folder that ignores letter case and Unicode's forms, as the browser
+	// knows them (NFC and full case folding), numbered.
+	test("the ZIP names every file as it unpacks on any system", async (t) => {
+		const pairs = [["Άλφα", "άλφα"], ["Școală", "școală"], ["ＡＢ", "ａｂ"],
+			["\u00e9", "e\u0301"], ["STRASSE", "straße"], ["ΣΟΦΟΣ", "σοφος"]];
+		const typed = pairs.flat();
+		const appvars = files(t, Object.fromEntries(typed.map((_, i) =>
+			[`V${i}.8xv`, variablefile(0x15, Buffer.from("DATA"), [1, 0, i])])));
+		const programs = files(t, {"P1.8xp": programfile(300, "ONE"),
+			"P2.8xp": programfile(300, "TWO")});
+		const page = await session(t);
+		await choose(page, [...programs, ...appvars], ["CON", "con", ...typed]);
+		await renameall(page);
+		for (const file of appvars) {
+			const row = rowof(page, file);
+			const anyway = row.getByRole("button",
+				{name: `Rename anyway: ${path.basename(file)}`});
+			if (await anyway.isVisible()) {
+				await anyway.click();
+				await row.getByRole("link").waitFor();
+			}
+		}
+		for (const file of programs)
+			assert.equal((await outcome(page, file)).filename, "CON_.8xp");
+		const zipped = await zipall(page, programs.length + appvars.length);
+		assert.deepEqual(zipped.members.map((m) => m.name), ["CON_.8xp",
+			"CON_ (2).8xp", ...pairs.flatMap(([a, b]) => [`${a}.8xv`, `${b} (2).8xv`])]);
 	});
 
 	// Each group in the samples, and ones made here: its variables listed,
@@ -1004,10 +1106,10 @@ describe("many files and groups", () => {
 			t.diagnostic("ZIRADA_SAMPLES names no folder: the groups made here only");
 		const page = await session(t);
 		await choose(page, [...groups, damaged, unread]);
-		const broke = rowof(page, damaged);
+		const broke = await opened(page, damaged);
 		assert.equal(await broke.locator(".entries").isVisible(), false);
 		assert.equal(await broke.getByRole("button", {name: /^Split/}).count(), 0);
-		assert.deepEqual(await rowof(page, unread).getByRole("list")
+		assert.deepEqual(await (await opened(page, unread)).getByRole("list")
 			.getByRole("listitem").allTextContents(), [GROUPABLE[0].listed,
 			"The rest of this group could not be read, so it cannot be split."]);
 		assert.equal(await rowof(page, unread).getByRole("button", {name: /^Split/})
@@ -1024,7 +1126,7 @@ describe("many files and groups", () => {
 				: entriesof(bytes).map((entry) => ({entry}));
 			const alone = wanted.map((v) => v.entry ? withentries(bytes, [v.entry])
 				: partfile(bytes, v));
-			const row = rowof(page, file);
+			const row = await opened(page, file);
 			const listed = await row.getByRole("list", {name: `What ${name} holds`})
 				.getByRole("listitem").allTextContents();
 			assert.equal(listed.length, wanted.length);
@@ -1129,16 +1231,17 @@ describe("using the page", () => {
 		// The wait for the chooser must reach the page before the key
 		// press, which travels apart from it: else, under load, the chooser
 		// opens first and is cancelled at once. A round trip orders them.
-		const opened = page.waitForEvent("filechooser");
+		const chooserwait = page.waitForEvent("filechooser");
 		await page.evaluate(() => 0);
 		await page.keyboard.press("Space");
-		const chooser = await opened;
+		const chooser = await chooserwait;
 		await chooser.setFiles(example);
-		await rowof(page, example).locator(".what").filter({hasText: /./})
+		await rowof(page, example).locator(".kind").filter({hasText: /./})
 			.waitFor();
 
 		// The Rename button comes before the list, then Clear the list,
-		// then the row's name.
+		// then the row's Details, which Enter opens and closes, then its
+		// name.
 		await page.keyboard.press("Tab");
 		at = await focused();
 		assert.equal(at.text, "Rename");
@@ -1149,16 +1252,24 @@ describe("using the page", () => {
 		assert.notEqual(at.outline, "none");
 		await page.keyboard.press("Tab");
 		at = await focused();
+		assert.equal(at.label, "Details of HELLO.8xp");
+		assert.notEqual(at.outline, "none");
+		const what = rowof(page, example).locator(".what");
+		await page.keyboard.press("Enter");
+		assert.equal(await what.isVisible(), true);
+		await page.keyboard.press("Enter");
+		assert.equal(await what.isVisible(), false);
+		await page.keyboard.press("Tab");
+		at = await focused();
 		assert.equal(at.label, "New name for HELLO.8xp");
 		assert.notEqual(at.outline, "none");
 		await page.keyboard.press("Control+A");
 		await page.keyboard.type("KEYS");
-		// Enter in the name does what the Rename button does.
+		// Enter in the name renames its row, and the focus goes to the
+		// download that takes the place of the row's Rename.
 		await page.keyboard.press("Enter");
-		await page.getByRole("status").filter({hasText: /^Renamed/}).waitFor();
-
-		await page.keyboard.press("Tab"); // the θ button
-		await page.keyboard.press("Tab");
+		await page.getByRole("status").filter({hasText: /^Done/}).waitFor();
+		assert.equal(await status(page), done("KEYS.8xp"));
 		at = await focused();
 		assert.equal(at.text, "Download KEYS.8xp");
 		assert.notEqual(at.outline, "none");
@@ -1184,7 +1295,8 @@ describe("using the page", () => {
 		const names = ["ONE", "TWO"];
 		for (const [i, name] of names.entries()) {
 			const row = rowof(page, `${name}.8xp`);
-			await row.locator(".now").filter({hasText: ["HELLO", "TWO"][i]}).waitFor();
+			await row.locator(".kind").filter({hasText: /./}).waitFor();
+			assert.equal(await row.locator(".now").textContent(), ["HELLO", "TWO"][i]);
 			await row.getByRole("textbox").fill(`${name}X`);
 		}
 		await renameall(page);
@@ -1205,17 +1317,18 @@ describe("using the page", () => {
 			`the page is ${widths.page} px wide in a ${widths.window} px window`);
 	});
 
-	test("every control at least 24 px high", async (t) => {
-		const page = await session(t);
+	// WCAG 2.2's target size, on a phone, with a row open and closed.
+	test("every control and link at least 24 by 24 px at 320 px", async (t) => {
+		const page = await session(t, {viewport: {width: 320, height: 640}});
 		await choose(page, files(t, {"DAMAGED.8xp": fs.readFileSync(example)
 			.subarray(0, 80)}), ["X"]);
 		await renameall(page);
-		const low = await page.evaluate(() =>
-			[...document.querySelectorAll("button, input, summary, a.download")]
-				.filter((e) => e.getClientRects().length > 0)
-				.map((e) => [e.outerHTML.slice(0, 60), e.getBoundingClientRect().height])
-				.filter(([, height]) => height < 24));
-		assert.deepEqual(low, []);
+		assert.deepEqual((await page.evaluate(targets)).small, []);
+		const row = await opened(page, "DAMAGED.8xp");
+		await row.getByRole("button", {name: /^Rename anyway/}).click();
+		await row.getByRole("link").waitFor();
+		await row.getByText("What the program printed").click();
+		assert.deepEqual((await page.evaluate(targets)).small, []);
 	});
 
 	test("the live region tells what was chosen and each Rename's outcome, " +
@@ -1302,13 +1415,25 @@ describe("using the page", () => {
 			"GOOD.8xp": programfile(120, "GOOD"), "TWIN.8xp": programfile(121, "TWIN"),
 			"GROUP.8xg": withentries(fs.readFileSync(example),
 				[fs.readFileSync(example), variablefile(0x15, Buffer.from("Data"),
-					[1, 0, 7])].flatMap(entriesof))});
+					[1, 0, 7])].flatMap(entriesof)),
+			"OBJECT.8xg": groupobject(GROUPABLE.slice(0, 4)),
+			"CUT.8xg": groupobject(GROUPABLE.slice(0, 2), 1)});
 			await choose(page, [example, ...chosen],
 				["MY GAME", "X", null, null, null, "HELLO", "HELLO"]);
-			await page.getByRole("button", {name: /^Split GROUP/}).click();
-			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			for (const group of ["GROUP", "OBJECT"]) {
+				const before = await status(page);
+				await (await opened(page, `${group}.8xg`)).getByRole("button",
+					{name: new RegExp(`^Split ${group}`)}).click();
+				await page.waitForFunction((before) => document
+					.querySelector("[role=status]").textContent !== before, before);
+			}
 			assert.deepEqual(await violations(page),
 				[], "with files, notes, a clash and a group split");
+			for (const more of await page.locator(".more").all())
+				await more.click();
+			assert.deepEqual(await violations(page), [], "with every row open");
+			for (const more of await page.locator(".more").all())
+				await more.click();
 			await renameall(page);
 			assert.deepEqual(await violations(page), [], "after a rename");
 			await rowof(page, example).getByRole("button", {name: /^Rename anyway/})
