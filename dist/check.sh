@@ -22,10 +22,13 @@ if [ -z "${WINEPREFIX:-}" ]; then
 fi
 apt="apt-get -y -q -o DPkg::Lock::Timeout=600"
 installed=""
+# What a minimal image's dpkg is told, for the package's install.
+nodoc=/etc/dpkg/dpkg.cfg.d/zz-zirada-check-nodoc
 # The machine as it was, however the checks end.
 cleanup() {
 	if [ -n "$installed" ]; then
 		$apt purge zirada >/dev/null 2>&1 || true
+		rm -f "$nodoc"
 	fi
 	if [ -n "$ownwine" ]; then
 		wineserver -k 2>/dev/null || true
@@ -93,7 +96,15 @@ samepage() {
 	done
 }
 linux=(bin/ bin/zirada share/ share/man/ share/man/man1/ share/man/man1/zirada.1
-	README.md LICENSE CHANGELOG.md zirada.html)
+	README.md LICENSE CHANGELOG.md zirada.html THIRD-PARTY-NOTICES)
+# Debian's name of a machine.
+debarch() {
+	case "$1" in
+	x86_64) echo amd64 ;;
+	aarch64) echo arm64 ;;
+	*) echo "$1" ;;
+	esac
+}
 for system in "${systems[@]:1}"; do
 	top="zirada-$v-$system"
 	tar tzf "$lib/$top.tar.gz" | members "$top" "${linux[@]}" ||
@@ -101,6 +112,11 @@ for system in "${systems[@]:1}"; do
 	tar xzf "$lib/$top.tar.gz" -C "$work"
 	samepage "$work/$top/zirada.html"
 	grep -q "^# zirada" "$work/$top/README.md"
+	# The README for this system, its steps first.
+	[ "$(grep -m1 '^## ' "$work/$top/README.md")" = "## Getting started on Linux" ] &&
+		grep -qF "zirada-$v-$system" "$work/$top/README.md" &&
+		grep -qF "zirada_$v-1_$(debarch "${system#linux-}").deb" "$work/$top/README.md" ||
+		fail "$top: the README does not start with the steps for $system"
 	! grep -q "For contributors\|@PROJECT_VERSION@" "$work/$top/README.md" ||
 		fail "$top: not the README for users"
 	grep -q "^## $v" "$work/$top/CHANGELOG.md" || fail "$top: no $v in the changelog"
@@ -109,10 +125,35 @@ for system in "${systems[@]:1}"; do
 done
 top="zirada-$v-windows-x86_64"
 unzip -Z1 "$lib/$top.zip" | members "$top" zirada.exe zirada.html README.txt \
-	LICENSE.txt CHANGELOG.txt zirada.txt || fail "$top.zip: not one folder $top/"
+	LICENSE.txt CHANGELOG.txt zirada.txt THIRD-PARTY-NOTICES.txt || fail "$top.zip: not one folder $top/"
 unzip -q "$lib/$top.zip" -d "$work"
 samepage "$work/$top/zirada.html"
-grep -q $'\r$' "$work/$top/README.txt" || fail "$top: README.txt has no CR LF line ends"
+# Texts that every Notepad reads: ASCII, or UTF-8 after a byte-order mark;
+# lines that end in CR LF.
+for text in "$work/$top/"*.txt; do
+	if [ "$(head -c 3 "$text")" = $'\xef\xbb\xbf' ]; then
+		iconv -f UTF-8 -t UTF-8 "$text" >/dev/null || fail "$text: not UTF-8"
+	else
+		! LC_ALL=C grep -q $'[^ -~\t\r]' "$text" || fail "$text: neither ASCII nor marked as UTF-8"
+	fi
+	! grep -q $'[^\r]$' "$text" || fail "$text: a line that does not end in CR LF"
+done
+# The program's version information, as Explorer's Details tab shows it.
+python3 "$root/dist/versioninfo.py" "$work/$top/zirada.exe" >"$work/versioninfo"
+IFS=. read -r major minor patch tweak <<<"$v"
+for want in "FILEVERSION=${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}" \
+	"ProductName=zirada" "ProductVersion=$v" "FileVersion=$v" \
+	"FileDescription=zirada: changes the internal names of TI-83 and TI-83 Plus program files" \
+	"OriginalFilename=zirada.exe" \
+	"LegalCopyright=$(sed -n '/^Copyright /p' "$root/LICENSE"). Free software under the MIT licence."; do
+	grep -qxF "$want" "$work/versioninfo" || { cat "$work/versioninfo" >&2; fail "zirada.exe's version information lacks $want"; }
+done
+echo "zirada.exe: version information of zirada $v, its description and licence"
+# The README for Windows: plain text, Windows' steps first, no Markdown.
+[ "$(tr -d '\r' <"$work/$top/README.txt" | grep -m1 -- '^---')" = "--------------------------" ] &&
+	tr -d '\r' <"$work/$top/README.txt" | grep -B1 -m1 -- '^---' | grep -qx "Getting started on Windows" &&
+	! grep -q '^#\|`' "$work/$top/README.txt" ||
+	fail "$top: README.txt is not the plain text of Windows' steps first"
 grep -q "zirada $v" "$work/$top/zirada.txt" && ! grep -q $'\b' "$work/$top/zirada.txt" ||
 	fail "$top: zirada.txt is not the manual page of $v as plain text"
 top="zirada-$v"
@@ -141,7 +182,8 @@ echo "tarballs: modes 644 and 755, owner and group 0, sorted by name"
 deb=(./ ./usr/ ./usr/bin/ ./usr/bin/zirada ./usr/share/ ./usr/share/doc/
 	./usr/share/doc/zirada/ ./usr/share/doc/zirada/README.md
 	./usr/share/doc/zirada/changelog.Debian.gz ./usr/share/doc/zirada/changelog.gz
-	./usr/share/doc/zirada/copyright ./usr/share/doc/zirada/zirada.html
+	./usr/share/doc/zirada/copyright ./usr/share/zirada/ ./usr/share/zirada/zirada.html
+	./usr/share/applications/ ./usr/share/applications/zirada.desktop
 	./usr/share/lintian/ ./usr/share/lintian/overrides/
 	./usr/share/lintian/overrides/zirada ./usr/share/man/ ./usr/share/man/man1/
 	./usr/share/man/man1/zirada.1.gz)
@@ -157,7 +199,19 @@ for arch in amd64 arm64 armhf; do
 		cmp - "$work/zirada-$v-linux-x86_64/CHANGELOG.md"
 	grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
 		"$work/deb-$arch/usr/share/doc/zirada/copyright"
+	samepage "$work/deb-$arch/usr/share/zirada/zirada.html"
 done
+# The menu entry that opens the page.
+if command -v desktop-file-validate >/dev/null; then
+	desktop-file-validate "$work/deb-amd64/usr/share/applications/zirada.desktop" ||
+		fail "zirada.desktop: not valid"
+	grep -qx "Exec=xdg-open /usr/share/zirada/zirada.html" \
+		"$work/deb-amd64/usr/share/applications/zirada.desktop" ||
+		fail "zirada.desktop does not open /usr/share/zirada/zirada.html"
+	echo "zirada.desktop: valid, opens the page"
+else
+	echo "SKIPPED: no desktop-file-validate (Debian package desktop-file-utils), so the menu entry is not validated"
+fi
 if command -v lintian >/dev/null; then
 	# No error and no warning. What it overrides, each with the reason
 	# beside it, is in dist/lintian-overrides.
@@ -250,6 +304,62 @@ diff <(cd "$site" && find . -printf '%M %P\n' | sort) \
 	fail "the source tarball's site has other modes"
 echo "the source tarball: builds the same site, byte for byte, without git"
 
+# The notices of the code from elsewhere, in every archive and package and
+# in the page, against what the links of that same build took: each file
+# named in a program's map (ld -Map) or the page's (--trace), with the
+# version of the Debian package that holds it.
+builds="$work/nogit/zirada-$v/build-dist"
+linkedfiles() {
+	sed -n -e 's/^\(\/[^ (]*\.a\)(.*/\1/p' -e 's/^LOAD \(\/[^ ]*\.o\)$/\1/p' "$1" |
+		xargs -r realpath -e | sort -u
+}
+# Each file a program's link took from elsewhere, and its package's
+# version, in the program's notices; the page's notices after them.
+noticed() {
+	local notices="$1" map="$2" file package
+	[ -s "$map" ] || fail "no link map $map"
+	linkedfiles "$map" >"$work/linked"
+	[ -s "$work/linked" ] || fail "$map: nothing from elsewhere"
+	while read -r file; do
+		package="$(dpkg -S "$file" | sed -n '1s/: .*//p')"
+		grep -q "^  From the Debian package ${package%%:*} $(dpkg-query -W -f '${Version}' "$package"): .*$file" "$notices" ||
+			fail "$notices does not name $file, of ${package%%:*} $(dpkg-query -W -f '${Version}' "$package"), which the program is linked with"
+	done <"$work/linked"
+	grep -qF "$(head -n 1 "$builds/web/notices.txt")" "$notices" || fail "$notices: not the page's notices"
+}
+for build in linux:x86_64:x86_64-linux-musl aarch64:aarch64:aarch64-linux-musl armhf:armhf:arm-linux-musleabi; do
+	IFS=: read -r name system triplet <<<"$build"
+	notices="$work/zirada-$v-linux-$system/THIRD-PARTY-NOTICES"
+	noticed "$notices" "$builds/$name/zirada.map"
+	musl="$(dpkg -S "/usr/lib/$triplet/libc.a" | sed 's/: .*//')"
+	grep -q "^- musl $(dpkg-query -W -f '${Version}' "$musl" | sed 's/-[^-]*$//'), the C library: MIT" "$notices" &&
+		grep -q "^======== musl-dev $(dpkg-query -W -f '${Version}' "$musl"): " "$notices" ||
+		fail "$notices does not give the notice of the musl it is linked with"
+	copyright="$work/deb-$(debarch "$system")/usr/share/doc/zirada/copyright"
+	grep -q "^Files: .*usr/lib/$triplet/libc\.a\b" "$copyright" &&
+		grep -q "^Comment: musl $(dpkg-query -W -f '${Version}' "$musl" | sed 's/-[^-]*$//'), the C library" "$copyright" &&
+		grep -q "^Files: usr/share/emscripten/.*libemmalloc" "$copyright" ||
+		fail "$copyright: no Files: paragraph of musl and of the page's code from elsewhere"
+done
+noticed "$work/zirada-$v-windows-x86_64/THIRD-PARTY-NOTICES.txt" "$builds/windows/zirada.map"
+# winpthreads leaves its name in the program.
+if strings "$work/zirada-$v-windows-x86_64/zirada.exe" | grep -q winpthreads; then
+	grep -q "^- winpthreads" "$work/zirada-$v-windows-x86_64/THIRD-PARTY-NOTICES.txt" ||
+		fail "zirada.exe holds winpthreads, which its notices do not name"
+fi
+# The page: its Licences by the footer, naming the Emscripten that built it
+# and every library of it that the link took.
+sed -n '/<footer>/,/<\/footer>/p' "$site/index.html" | grep -q '<details class="licences">' ||
+	fail "the page has no Licences by its footer"
+emscripten="$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')"
+grep -q "compiled with Emscripten $emscripten," "$site/index.html" ||
+	fail "the page's notices do not name Emscripten $emscripten, which built it"
+sed -n 's/^\/[^(]*\/\([^/(]*\.a\)(.*/\1/p' "$builds/web/web/linked.txt" | sort -u |
+	while read -r part; do
+		grep -qF "$part" "$site/index.html" || fail "the page's notices do not name $part, which its program is linked with"
+	done
+echo "notices: in every archive, package and the page, as the links took code from elsewhere (musl, GCC's runtime, mingw-w64's runtime and winpthreads, Emscripten's runtime, libraries and allocator)"
+
 # The amd64 package installed as its users install it, used, and removed.
 if [ "$(id -u)" != 0 ]; then
 	echo "SKIPPED: not root, so the amd64 package is not installed"
@@ -257,9 +367,29 @@ elif dpkg-query -W zirada >/dev/null 2>&1; then
 	echo "SKIPPED: zirada is installed already, so its package is not tried"
 else
 	installed=1
-	$apt install "$lib/zirada_$v-1_amd64.deb" >"$work/install.log" 2>&1 ||
+	# As in Ubuntu's minimal images and containers, whose dpkg leaves
+	# out /usr/share/doc: the page is installed all the same. Its
+	# recommendation (xdg-utils, for the menu entry) is not installed,
+	# so as to leave the machine as it was.
+	[ ! -e "$nodoc" ] || fail "$nodoc is there already"
+	echo 'path-exclude=/usr/share/doc/*' >"$nodoc"
+	$apt install --no-install-recommends "$lib/zirada_$v-1_amd64.deb" >"$work/install.log" 2>&1 ||
 		{ cat "$work/install.log" >&2; fail "apt-get could not install the amd64 package"; }
 	[ "$(command -v zirada)" = /usr/bin/zirada ] || fail "zirada is not /usr/bin/zirada"
+	[ ! -e /usr/share/doc/zirada ] || fail "dpkg did not leave out /usr/share/doc"
+	# The page where the manual page's FILES section says, and the menu
+	# entry that opens it.
+	shown="$(zcat /usr/share/man/man1/zirada.1.gz | sed -n '/^\.SH FILES/,/^\.SH [^F]/p' |
+		sed -n 's|^\.I \(/.*\.html\)$|\1|p')"
+	[ "$shown" = /usr/share/zirada/zirada.html ] ||
+		fail "the manual page's FILES section does not name the page: $shown"
+	samepage "$shown"
+	if command -v desktop-file-validate >/dev/null; then
+		desktop-file-validate /usr/share/applications/zirada.desktop ||
+			fail "the installed zirada.desktop is not valid"
+	fi
+	grep -qx "Exec=xdg-open $shown" /usr/share/applications/zirada.desktop ||
+		fail "the installed menu entry does not open $shown"
 	(cd "$work" && zirada HELLO.8xp apt.8xp WORLD >apt.out)
 	same apt
 	if ! command -v man >/dev/null; then
@@ -273,9 +403,11 @@ else
 	$apt purge zirada >"$work/purge.log" 2>&1 ||
 		{ cat "$work/purge.log" >&2; fail "apt-get could not remove zirada"; }
 	installed=""
-	! dpkg-query -W zirada >/dev/null 2>&1 && [ ! -e /usr/bin/zirada ] ||
+	rm -f "$nodoc"
+	! dpkg-query -W zirada >/dev/null 2>&1 && [ ! -e /usr/bin/zirada ] &&
+		[ ! -e /usr/share/zirada ] && [ ! -e /usr/share/applications/zirada.desktop ] ||
 		fail "zirada is still installed"
-	echo "zirada_$v-1_amd64.deb: installed with apt-get, run, found by man, removed"
+	echo "zirada_$v-1_amd64.deb: installed with apt-get with /usr/share/doc left out, run, found by man, its page and menu entry where the manual page says, removed"
 fi
 
 # The site on a web server, visited in a browser, with the page's test

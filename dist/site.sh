@@ -107,8 +107,10 @@ lib="$stage/site/lib"
 program() {
 	local name="$1"
 	shift
+	# The link's map tells what it took from elsewhere (below).
 	cmake -S "$root" -B "$builds/$name" -DCMAKE_BUILD_TYPE=Release \
-		-DBUILD_TESTING=OFF -DZIRADA_REPRODUCIBLE=ON "${site[@]}" "$@" >/dev/null
+		-DBUILD_TESTING=OFF -DZIRADA_REPRODUCIBLE=ON "${site[@]}" \
+		-DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=zirada.map "$@" >/dev/null
 	cmake --build "$builds/$name" -j "$(nproc)" >/dev/null
 	cmake --install "$builds/$name" --prefix "$stage/$name" --strip >/dev/null
 }
@@ -137,6 +139,69 @@ for build in linux:X86-64 aarch64:AArch64 armhf:ARM; do
 	sh "$root/tests/static.sh" "$stage/$name/bin/zirada" "${build#*:}" >/dev/null
 done
 
+# The code from elsewhere in each program, found from its link: ld's map
+# lists each archive it took a member from and each object it loaded,
+# and dpkg the Debian package that holds each file. One line a file:
+# the part it belongs to, the package and its version, the file.
+parts() {
+	local file package about
+	sed -n -e 's/^\(\/[^ (]*\.a\)(.*/\1/p' -e 's/^LOAD \(\/[^ ]*\.o\)$/\1/p' \
+		"$builds/$1/zirada.map" | xargs -r realpath -e | sort -u |
+		while read -r file; do
+			package="$(dpkg -S "$file" | sed -n '1s/: .*//p')"
+			[ -n "$package" ] || { echo "dist/site.sh: $file is in no Debian package" >&2; exit 1; }
+			about="$(part "${package%%:*}" "$file")" || exit 1
+			printf '%s\t%s\t%s\t%s\n' "$about" "$package" \
+				"$(dpkg-query -W -f '${Version}' "$package")" "$file"
+		done
+}
+# What a package's file is: a name, its licence, and whether the licence
+# asks for its notice (the package's copyright file) to go with it. A
+# package not named here stops the release: no code ships unlisted.
+part() {
+	case "$1:$2" in
+	musl-dev:*) echo "musl, the C library|MIT|notice" ;;
+	mingw-w64-*-dev:*/libpthread.a | mingw-w64-*-dev:*/libwinpthread*.a)
+		echo "winpthreads, mingw-w64's POSIX threads|MIT|notice" ;;
+	mingw-w64-*-dev:*) echo "the mingw-w64 runtime|ZPL-2.1, and the licences of its parts|notice" ;;
+	libstdc++-*-dev*:* | g++-mingw-w64-*:*)
+		echo "GCC, its C++ library (libstdc++)|GPL-3.0-or-later WITH GCC-exception-3.1, which asks for no notice in a program built with it|" ;;
+	libgcc-*-dev*:* | gcc-mingw-w64-*:*)
+		echo "GCC, its runtime library (libgcc)|GPL-3.0-or-later WITH GCC-exception-3.1, which asks for no notice in a program built with it|" ;;
+	*)
+		echo "dist/site.sh: the program is linked with $2, of $1, which part() does not know" >&2
+		exit 1
+		;;
+	esac
+}
+# The upstream version of a Debian package's version.
+upstream() {
+	sed 's/^[0-9]*://; s/-[^-]*$//' <<<"$1"
+}
+# The parts of a program, one block each, then the notices they ask for.
+notices() {
+	local what="$1" name="$2" parts="$builds/$1/parts"
+	parts "$what" >"$parts"
+	printf 'Code from elsewhere in zirada %s %s\n\n' "$version" "$3"
+	printf 'The program, %s, is zirada'"'"'s own code (LICENSE) linked with code from\n' "$name"
+	printf 'these, as its build linked them:\n\n'
+	cut -f1,2,3 "$parts" | sort -u | while IFS=$'\t' read -r about package pversion; do
+		IFS='|' read -r title licence _ <<<"$about"
+		printf -- '- %s %s: %s.\n  From the Debian package %s %s: %s\n' \
+			"${title%%,*}" "$(upstream "$pversion")${title#"${title%%,*}"}" "$licence" \
+			"${package%%:*}" "$pversion" \
+			"$(awk -F'\t' -v p="$package" -v a="$about" '$1 == a && $2 == p { printf "%s%s", s, $4; s = ", " }' "$parts")"
+	done
+	printf '\nThe page, zirada.html:\n\n'
+	cat "$builds/web/notices.txt"
+	cut -f1,2,3 "$parts" | grep '|notice	' | cut -f2,3 | sort -u |
+		while IFS=$'\t' read -r package pversion; do
+			printf '\n\n======== %s %s: the notices of its Debian package, /usr/share/doc/%s/copyright\n\n' \
+				"${package%%:*}" "$pversion" "${package%%:*}"
+			cat "/usr/share/doc/${package%%:*}/copyright"
+		done
+}
+
 # Modes that do not follow the umask, and the commit's time.
 normalize() {
 	chmod -R u+rw,go-w,a+rX "$1"
@@ -158,12 +223,13 @@ archive() {
 	cp -R "$from/bin" "$dir/"
 	cp "$from/share/man/man1/zirada.1" "$dir/share/man/man1/"
 	cp "$from/share/doc/zirada/"* "$page" "$dir/"
+	notices "$1" bin/zirada "$3" >"$dir/THIRD-PARTY-NOTICES"
 	normalize "$dir"
 	tarball "$stage/archive" "$top" >"$lib/$top.tar.gz"
 }
-archive linux x86_64
-archive aarch64 aarch64
-archive armhf armhf
+archive linux x86_64 "for Linux x86-64"
+archive aarch64 aarch64 "for 64-bit ARM Linux"
+archive armhf armhf "for 32-bit ARM Linux"
 
 # The Windows archive: one folder's files side by side, the texts with
 # Windows' line ends and the manual page as text. zip writes local times,
@@ -172,10 +238,21 @@ top="zirada-$version-windows-x86_64"
 dir="$stage/archive/$top"
 mkdir -p "$dir"
 cp "$stage/windows/zirada.exe" "$page" "$dir/"
-crlf() { sed 's/$/\r/' "$1" >"$dir/$2"; }
-crlf "$stage/windows/README.md" README.txt
+# Notepad before Windows 10 1903 reads a text as UTF-8 only after a
+# byte-order mark: a text of more than ASCII gets one.
+crlf() {
+	if LC_ALL=C grep -q '[^ -~	]' "$1"; then
+		printf '\357\273\277' >"$dir/$2"
+	else
+		: >"$dir/$2"
+	fi
+	sed 's/$/\r/' "$1" >>"$dir/$2"
+}
+crlf "$stage/windows/README.txt" README.txt
 crlf "$stage/windows/LICENSE" LICENSE.txt
 crlf "$stage/windows/CHANGELOG.md" CHANGELOG.txt
+notices windows zirada.exe "for Windows x86-64" >"$stage/notices.txt"
+crlf "$stage/notices.txt" THIRD-PARTY-NOTICES.txt
 # Its bold and underlining are overstrikes, which a text editor shows.
 mandoc -T utf8 -O width=78 "$root/man/zirada.1" |
 	LC_ALL=C.UTF-8 sed 's/.\x08//g' >"$stage/zirada.txt"
@@ -186,7 +263,7 @@ normalize "$dir"
 # A Debian package of the same program: the files where Debian puts them,
 # with the copyright in Debian's machine-readable form.
 copyright() {
-	local holder
+	local holder parts="$builds/$1/parts"
 	holder="$(sed -n 's/^Copyright (c) //p' "$root/LICENSE")"
 	cat <<-EOF
 		Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
@@ -197,8 +274,46 @@ copyright() {
 		Copyright: $holder
 		License: Expat
 	EOF
+	# Then a paragraph for each part from elsewhere, named by the files
+	# the build took it from.
+	cut -f1,2,3 "$parts" | sort -u | while IFS=$'\t' read -r about package pversion; do
+		IFS='|' read -r title licence _ <<<"$about"
+		printf '\nFiles: %s\n' "$(awk -F'\t' -v p="$package" -v a="$about" \
+			'$1 == a && $2 == p { printf "%s%s", s, substr($4, 2); s = " " }' "$parts")"
+		case "$title" in
+		musl*) printf 'Copyright: 2005-2020 Rich Felker, et al.\nLicense: Expat\n' ;;
+		GCC*) printf 'Copyright: Free Software Foundation, Inc.\nLicense: GPL-3+ with GCC-exception-3.1\n' ;;
+		esac
+		printf 'Comment: %s %s (Debian package %s %s), linked statically\n into usr/bin/zirada.\n' \
+			"${title%%,*}" "$(upstream "$pversion")${title#"${title%%,*}"}" "${package%%:*}" "$pversion"
+	done
+	# The page's.
+	printf '\nFiles: %s\n' "$(sed -n 's/^\/\([^(]*\)(.*/\1/p' "$builds/web/web/linked.txt" | sort -u | tr '\n' ' ' | sed 's/ $//')"
+	cat <<-EOF
+		Copyright: 2010-2022 The Emscripten Authors
+		 2005-2020 Rich Felker, et al.
+		License: Expat
+		Comment: Emscripten's runtime and libraries (its C library from musl, its
+		 allocator), built into usr/share/zirada/zirada.html by Emscripten
+		 $(sed -n 's/.*compiled with Emscripten \([^ ,]*\),.*/\1/p' "$builds/web/notices.txt"); LLVM's among them
+		 (compiler_rt, libc++, libc++abi) are under Apache-2.0 with
+		 LLVM-exception, which asks for no notice in a compiled program.
+
+		License: Expat
+	EOF
 	# The licence's text after its copyright line, as a field's lines.
 	sed '1,/^Copyright/d' "$root/LICENSE" | sed '1{/^$/d}; s/^$/./; s/^/ /'
+	cat <<-EOF
+
+		License: GPL-3+ with GCC-exception-3.1
+		 GCC's runtime library is free software under the GNU General Public
+		 License, version 3 or any later version, with the GCC Runtime Library
+		 Exception, version 3.1, which allows a program built with GCC to carry
+		 it under terms of its own, with no notice.
+		 .
+		 On Debian systems, the complete text of the GNU General Public License
+		 version 3 can be found in /usr/share/common-licenses/GPL-3.
+	EOF
 }
 changelog() {
 	cat <<-EOF
@@ -213,13 +328,18 @@ deb() {
 	local from="$stage/$1" arch="$2" dir="$stage/deb/$2"
 	local doc="$dir/usr/share/doc/zirada"
 	mkdir -p "$dir/DEBIAN" "$dir/usr/bin" "$dir/usr/share/man/man1" "$doc" \
-		"$dir/usr/share/lintian/overrides"
+		"$dir/usr/share/lintian/overrides" "$dir/usr/share/zirada" \
+		"$dir/usr/share/applications"
 	cp "$from/bin/zirada" "$dir/usr/bin/"
 	gzip -9n <"$from/share/man/man1/zirada.1" >"$dir/usr/share/man/man1/zirada.1.gz"
-	copyright >"$doc/copyright"
+	copyright "$1" >"$doc/copyright"
 	gzip -9n <"$from/share/doc/zirada/CHANGELOG.md" >"$doc/changelog.gz"
 	changelog | gzip -9n >"$doc/changelog.Debian.gz"
-	cp "$from/share/doc/zirada/README.md" "$page" "$doc/"
+	cp "$builds/$1/README.deb.md" "$doc/README.md"
+	# The page where systems keep a program's data, which a dpkg told to
+	# leave out /usr/share/doc still installs; the menu opens it.
+	cp "$page" "$dir/usr/share/zirada/"
+	cp "$root/dist/zirada.desktop" "$dir/usr/share/applications/"
 	cp "$root/dist/lintian-overrides" "$dir/usr/share/lintian/overrides/zirada"
 	local size
 	size="$(find "$dir/usr" -type f -printf '%s\n' |
@@ -232,6 +352,7 @@ deb() {
 		Installed-Size: $size
 		Section: utils
 		Priority: optional
+		Recommends: xdg-utils
 		Homepage: https://$host/
 		Description: change the internal name of TI-83 and TI-83 Plus program files
 		 zirada writes a copy of a TI-83 or TI-83 Plus variable file, such as
@@ -240,8 +361,9 @@ deb() {
 		 calculators and link software check. Every other byte is copied
 		 unchanged.
 		 .
-		 The package also holds zirada.html, the same program as a web page
-		 that works offline in any browser.
+		 The package also holds /usr/share/zirada/zirada.html, the same
+		 program as a web page that works offline in any browser, and a menu
+		 entry that opens it.
 	EOF
 	(cd "$dir" && find usr -type f | sort | xargs md5sum) >"$dir/DEBIAN/md5sums"
 	normalize "$dir"

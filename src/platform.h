@@ -42,6 +42,13 @@ struct Fileinfo {
 // ending the program. Nothing to do on Windows.
 void startup();
 
+// Whether the program has a console of its own, as Windows makes one for
+// a console program started from Explorer, which closes as soon as the
+// program ends: standard output is a console, and no other process is
+// attached to it. Never on POSIX, nor in a Command Prompt or a script,
+// nor with standard output redirected.
+bool ownconsole();
+
 // Looks at the file open as descriptor fd, through one call on a regular
 // file; false when it cannot be looked at.
 bool lookat(int fd, Fileinfo* info);

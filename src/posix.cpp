@@ -105,6 +105,12 @@ spelling(Filename name)
 }
 
 bool
+ownconsole()
+{
+	return false;
+}
+
+bool
 lookat(int fd, Fileinfo* info)
 {
 	struct stat st;

@@ -135,6 +135,15 @@ startup()
 }
 
 bool
+ownconsole()
+{
+	DWORD mode;
+	DWORD attached[2];
+	return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+	    GetConsoleProcessList(attached, 2) == 1;
+}
+
+bool
 lookup(Filename name, Fileinfo* info)
 {
 	HANDLE h = openname(name, 0, 0);

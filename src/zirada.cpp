@@ -137,10 +137,20 @@ fail(const char* message)
 	return FAIL;
 }
 
+// The help text; and started from Explorer, whose console window would
+// close with it unread, a line that says where to run the program, kept
+// on screen until Enter is pressed.
 Status
 usage()
 {
 	helpmsg();
+	if (ownconsole()) {
+		puts(
+		    "Run zirada in a Command Prompt. Press Enter to close this window.");
+		fflush(stdout);
+		for (int c = getchar(); c != EOF && c != '\n'; c = getchar()) {
+		}
+	}
 	return USAGE;
 }
 

@@ -23,14 +23,6 @@ inspected(const std::string& bytes)
 }
 
 std::string
-field(const std::string& bytes)
-{
-	std::string f = bytes;
-	f.resize(8, '\0');
-	return f;
-}
-
-std::string
 shown(int type, const std::string& bytes)
 {
 	return shownname(

@@ -73,6 +73,14 @@ filed(const std::string& file, const std::string& data)
 }
 
 std::string
+field(const std::string& name)
+{
+	std::string f = name;
+	f.resize(8, '\0');
+	return f;
+}
+
+std::string
 grouped(int type, const std::string& name, const std::string& data,
     unsigned char version, unsigned char archive)
 {
@@ -108,14 +116,6 @@ std::string
 counted(const std::string& bytes)
 {
 	return le16(bytes.size()) + bytes;
-}
-
-std::string
-field(const std::string& name)
-{
-	std::string f = name;
-	f.resize(8, '\0');
-	return f;
 }
 
 // A real number, 9 bytes: sign and type, exponent, 7 bytes of digits.

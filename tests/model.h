@@ -24,6 +24,9 @@ std::string programfile(const std::string& name, const std::string& tokens);
 // data as its data section, with data's length (low 16 bits) and sum.
 std::string filed(const std::string& file, const std::string& data);
 
+// A name's bytes as a name field holds them: cut or padded with zeros to 8.
+std::string field(const std::string& name);
+
 // A variable as a group object holds it: its type byte (flags in its top
 // bits too), a byte of no use, its version, an address, its archive byte,
 // its name as the group holds it, and its data.

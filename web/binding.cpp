@@ -1,11 +1,12 @@
 // What the page asks of the modules that know files (src/inspect.h, and
-// src/split.h and src/zip.h for the list of many), as functions it can
-// call in the WebAssembly build. Each answers in JSON, in memory the page
+// src/split.h, src/zip.h and src/unzip.h for the list of many), as functions it
+// can call in the WebAssembly build. Each answers in JSON, in memory the page
 // frees, and in codes only: the page has the words for them, in the
 // reader's language.
 
 #include "inspect.h"
 #include "split.h"
+#include "unzip.h"
 #include "zip.h"
 
 #include <emscripten.h>
@@ -327,5 +328,80 @@ zirada_zip_end(Zip* zip)
 	std::string tail = zip->end();
 	delete zip;
 	return answer("{\"tail\":" + bytes(tail) + "}");
+}
+}
+
+// The calculator files in a ZIP archive, taken out. The page words every
+// code.
+namespace {
+
+const char*
+openedname(Opened o)
+{
+	switch (o) {
+	case Opened::done:
+		return "done";
+	case Opened::noend:
+		return "noend";
+	case Opened::toomany:
+		return "toomany";
+	case Opened::toolarge:
+		return "toolarge";
+	default:
+		return "damaged";
+	}
+}
+
+const char*
+faultname(Fault f)
+{
+	static const char* const names[] = {"none", "encrypted", "method",
+	    "toolarge", "mismatch", "cut", "damaged", "crc", "archive",
+	    "deeper"};
+	return names[static_cast<int>(f)];
+}
+
+} // namespace
+
+extern "C" {
+
+// Takes the calculator files out of the n bytes at archive, which the page
+// may free at once: null if no memory is left.
+EMSCRIPTEN_KEEPALIVE Unzipped*
+zirada_unzip(const unsigned char* archive, std::size_t n)
+{
+	return new (std::nothrow) Unzipped(unzip(archive, n));
+}
+
+// What unzipped found: {opened, found: [{path, within, fault, method,
+// opened, what, size, at}]}, every member in the archive's order; at is
+// where the bytes of a calculator file taken out lie in this memory, size
+// bytes, until zirada_unzip_free; 0 for any other.
+EMSCRIPTEN_KEEPALIVE char*
+zirada_unzipped(const Unzipped* unzipped)
+{
+	std::string list;
+	for (const Found& f : unzipped->found)
+		list += std::string(list.empty() ? "" : ",") +
+		    "{\"path\":" + quoted(f.path) +
+		    ",\"within\":" + quoted(f.within) +
+		    ",\"fault\":" + quoted(faultname(f.fault)) +
+		    ",\"method\":" + std::to_string(f.method) +
+		    ",\"opened\":" + quoted(openedname(f.opened)) +
+		    ",\"what\":" + quoted(f.what) +
+		    ",\"size\":" + std::to_string(f.size) + ",\"at\":" +
+		    std::to_string(f.calculator
+		            ? reinterpret_cast<std::uintptr_t>(f.bytes.data())
+		            : 0) +
+		    "}";
+	return answer(std::string("{\"opened\":") +
+	    quoted(openedname(unzipped->opened)) + ",\"found\":[" + list +
+	    "]}");
+}
+
+EMSCRIPTEN_KEEPALIVE void
+zirada_unzip_free(Unzipped* unzipped)
+{
+	delete unzipped;
 }
 }

@@ -205,6 +205,65 @@ export function programfile(size, name = "BENCH") {
 	return variablefile(5, Buffer.from(name, "latin1"), data);
 }
 
+// A file of several variables, as a group sent from the calculator is:
+// the entries of the files given, one after another, under the first's
+// header.
+export function groupfile(files) {
+	const entries = Buffer.concat(files.map((f) => f.subarray(55, -2)));
+	const sum = entries.reduce((s, b) => s + b, 0) & 0xffff;
+	return Buffer.concat([files[0].subarray(0, 53),
+		Buffer.from([...le16(entries.length)]), entries, Buffer.from(le16(sum))]);
+}
+
+// What a game is published as: programs in folders for two models, a
+// group, a readme and a picture, each as {path in GAME/: bytes}.
+export function game() {
+	return {
+		calculator: {
+			"CE/GAMECE.8xp": programfile(900, "GAMECE"),
+			"CE/LIB/LIBCE.8xp": programfile(200, "LIBCE"),
+			"84/GAME84.8xp": programfile(700, "GAME84"),
+			"PACK.8xg": groupfile([programfile(100, "ONE"), programfile(120, "TWO")]),
+		},
+		others: {
+			"README.txt": Buffer.from("Press 2nd to jump.\n"),
+			"shot.png": Buffer.concat([Buffer.from("\x89PNG\r\n\x1a\n", "latin1"),
+				Buffer.alloc(3000, 7)]),
+		},
+	};
+}
+
+// The game zipped by each archiver, in dir: {archiver: file}. Every
+// archiver must be there (Debian: zip, libarchive-tools, p7zip-full).
+export function gamezips(dir, made = game()) {
+	for (const [path_, bytes] of Object.entries({...made.calculator,
+		...made.others})) {
+		const file = path.join(dir, "GAME", path_);
+		fs.mkdirSync(path.dirname(file), {recursive: true});
+		fs.writeFileSync(file, bytes);
+	}
+	const python = (method) => ["python3", "-c", "import os, sys, zipfile\n" +
+		`with zipfile.ZipFile(sys.argv[1], 'w', zipfile.${method}) as z:\n` +
+		"    for d, _, fs in sorted(os.walk('GAME')):\n" +
+		"        for f in sorted(fs): z.write(os.path.join(d, f))"];
+	const archivers = {
+		"python-stored": [...python("ZIP_STORED")],
+		"python-deflated": [...python("ZIP_DEFLATED")],
+		"infozip": ["zip", "-qr"],
+		"bsdtar": ["bsdtar", "--format", "zip", "-cf"],
+		"7z": ["7z", "a", "-tzip", "-bd", "-y"],
+	};
+	const zips = {};
+	for (const [name, [command, ...args]] of Object.entries(archivers)) {
+		const file = path.join(dir, `${name}.zip`);
+		const ran = spawnSync(command, command === "python3" ? [...args, file]
+			: [...args, file, "GAME"], {cwd: dir});
+		assert.equal(ran.status, 0, `${command}: ${ran.error ?? ran.stderr}`);
+		zips[name] = file;
+	}
+	return zips;
+}
+
 // axe-core's WCAG 2.1 A and AA rules on the page as it is now: the
 // violations, each as its rule and the first element it found.
 const axesource = fs.readFileSync(

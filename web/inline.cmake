@@ -4,7 +4,7 @@
 # words for the page's scripts, the other languages' words (packed too)
 # and each script, /*@NAME.js@*/ for the file beside the shell, put in
 # place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DOUT=... -DVERSION=... -P inline.cmake
+#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DNOTICES=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -53,6 +53,13 @@ endforeach()
 foreach(part STYLE PROGRAM WASM WORDS LANGUAGES)
 	inline(${part} ${${part}})
 endforeach()
+# The notices of the code from elsewhere, as text in the footer.
+file(READ ${NOTICES} notices)
+string(REPLACE "&" "&amp;" notices "${notices}")
+string(REPLACE "<" "&lt;" notices "${notices}")
+string(REPLACE ">" "&gt;" notices "${notices}")
+string(STRIP "${notices}" notices)
+string(REPLACE "@NOTICES@" "${notices}" html "${html}")
 # Last, since the words name the version too, in the shell and in the
 # script's copy of them.
 string(REPLACE "@VERSION@" "${VERSION}" html "${html}")

@@ -217,12 +217,14 @@
 		return run;
 	}
 
-	// Adds a row for each {file} whose bytes are not already in the list
-	// (whatever its name or date), after the element given or at the end,
-	// and says what was added. Each file is read first.
+	// Adds a row for each {file, from} whose bytes are not already in the
+	// list (whatever its name or date), after the element given or at the
+	// end, and the calculator files in each ZIP archive among them after
+	// its row, and says what was added, unless quiet. Each file is read
+	// first.
 	async function add(files, where = {}) {
 		const started = era;
-		const before = ++spoken;
+		const before = where.quiet ? spoken : ++spoken;
 		let done = 0;
 		const read = await Promise.all(files.map(({file}) =>
 			rows.contents(file).then(async (got) => {
@@ -246,10 +248,11 @@
 			if (row.bytes !== null)
 				known(row.bytes);
 		const added = [];
-		for (const [i, {file, key}] of files.entries()) {
+		for (const [i, {file, key, from}] of files.entries()) {
 			if (read[i].bytes && known(read[i].bytes))
 				continue;
-			const row = rows.add(file, key, list, on, {...where, read: read[i]});
+			const row = rows.add(file, key, list, on,
+				from ? {...where, read: read[i], from} : {...where, read: read[i]});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
@@ -259,15 +262,28 @@
 		await Promise.all(added.map((row) => row.loaded));
 		if (era !== started)
 			return;
+		// The calculator files in each ZIP archive among them, after its row.
+		const taken = [];
+		for (const row of added.filter(archives.holds)) {
+			const inside = await add(await archives.open(row),
+				{after: row.element, quiet: true});
+			if (inside === undefined)
+				return;
+			taken.push(...inside);
+		}
 		changed();
-		if (spoken !== before)
+		if (where.quiet || spoken !== before)
 			return added;
 		const again = files.length - added.length;
+		const opened = added.filter((row) => row.state === "archive");
+		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)
 			announce(() => say("allalready", {n: again}));
 		else
-			announce(() => chosensummary(added) +
-				(again > 0 ? say("already", {n: again}) : ""));
+			announce(() => [
+				...counted.length > 0 ? [chosensummary(counted)] : [],
+				...opened.map(archives.summary),
+			].join(" ") + (again > 0 ? say("already", {n: again}) : ""));
 		return added;
 	}
 
@@ -532,8 +548,10 @@
 	words.onchange(async () => {
 		const these = chosen;
 		for (const row of these)
-			if (chosen === these)
+			if (chosen === these) {
 				await rows.reword(row);
+				archives.show(row);
+			}
 		changed();
 		restate();
 	});

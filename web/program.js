@@ -45,6 +45,8 @@ const program = (() => {
 	// Bytes in the module's memory, followed by a NUL; freed by the caller.
 	function place(m, bytes) {
 		const at = m._malloc(bytes.length + 1);
+		if (at === 0)
+			throw new Error("no memory left");
 		m.HEAPU8.set(bytes, at);
 		m.HEAPU8[at + bytes.length] = 0;
 		return at;
@@ -194,5 +196,24 @@ const program = (() => {
 		};
 	}
 
-	return {run, rename, inspect, namefit, shown, entries, split, zip};
+	// What a ZIP archive holds: {opened, found}, found as the binding
+	// gives each member, with the bytes of each calculator file taken out
+	// (null for any other). The archive is freed from the module as soon
+	// as it is read, and what was taken out once copied here.
+	async function unzip(bytes) {
+		const m = await start();
+		const at = place(m, bytes);
+		const unzipped = m._zirada_unzip(at, bytes.length);
+		m._free(at);
+		if (unzipped === 0)
+			throw new Error("no memory left");
+		const {opened, found} = answer(m, m._zirada_unzipped(unzipped));
+		for (const member of found)
+			member.bytes = member.at === 0 ? null
+				: m.HEAPU8.slice(member.at, member.at + member.size);
+		m._zirada_unzip_free(unzipped);
+		return {opened, found};
+	}
+
+	return {run, rename, inspect, namefit, shown, entries, split, zip, unzip};
 })();

@@ -162,7 +162,8 @@ const rows = (() => {
 		const {element, file, from} = row;
 		$(".size", element).textContent = size(file.size);
 		if (from !== null)
-			$(".from", element).textContent = say("partof", {file: from});
+			$(".from", element).textContent = typeof from === "function"
+				? from() : say("partof", {file: from});
 		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
 		$(".more", element).setAttribute("aria-label",
 			say("detailsfor", {file: file.name}));
@@ -184,11 +185,12 @@ const rows = (() => {
 	}
 
 	// A row for file, known by key, in list after the element given (at
-	// the end if none); from names the group it was split from. Its name
-	// box calls on.edited after each change; Enter in it, its Rename and
-	// its Rename anyway rename the row alone and call on.renamed with the
-	// row, what rename gave and whether it was anyway; its Split button
-	// calls on.split.
+	// the end if none); from names the group it was split from, or is a
+	// function that says where it was found, in the page's language. Its
+	// name box calls on.edited after each change; Enter in it, its Rename
+	// and its Rename anyway rename the row alone and call on.renamed with
+	// the row, what rename gave and whether it was anyway; its Split
+	// button calls on.split.
 	function add(file, key, list, on,
 		{after = null, from = null, group = null, read = null} = {}) {
 		const element = $("#row").content.firstElementChild.cloneNode(true);

@@ -8,8 +8,9 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {consolerename, entriesof, example, files, ownnames, programfile,
-	readzip, samples, targets, variablefile, violations} from "../harness.mjs";
+import {consolerename, entriesof, example, files, gamezips, ownnames,
+	programfile, readzip, samples, targets, tempdir, variablefile, violations}
+	from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -30,6 +31,38 @@ async function assertdownload(page, row, source, name) {
 	assert.deepEqual(got.written, consolerename(source, name).written,
 		`${got.filename} differs from the console program's`);
 	return got.filename;
+}
+
+// Chooses the ZIP, gives each calculator file in it a name, renames them
+// all and downloads each.
+async function renamedfrom(page, zip, archiver, dir) {
+	await page.choose([zip]);
+	const members = readzip(zip).filter((m) => /\.8x[pg]$/.test(m.name));
+	assert.equal(members.length, 4, archiver);
+	const names = members.map((m, i) => `NEW${i}`);
+	for (const [i, member] of members.entries()) {
+		const row = await page.row(path.basename(member.name));
+		await page.page.waitForSelector(`${row} .what:not(:empty)`);
+		assert.ok(await page.page.$eval(`${row} .from`, (e) =>
+			!e.hidden && e.textContent !== ""),
+		`${archiver}: ${member.name} does not say where it was`);
+		await page.type(`${row} .name`, names[i]);
+	}
+	// The archive's row and the four files, nothing else.
+	assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 5,
+		archiver);
+	assert.equal(await page.shown(await page.row(zip), "input"), 0);
+	await page.rename();
+	for (const [i, member] of members.entries()) {
+		const source = path.join(dir, `${archiver}-${i}`);
+		fs.writeFileSync(source, member.bytes);
+		const row = await page.row(path.basename(member.name));
+		const saved = await assertdownload(page, row, source, names[i]);
+		// A group's file keeps its own name: its first variable is renamed.
+		assert.equal(saved, member.name.endsWith(".8xg")
+			? path.basename(member.name) : `${names[i]}.8xp`,
+		`${archiver}: ${member.name}`);
+	}
 }
 
 // Each scenario on a page of its own, opened fresh.
@@ -282,6 +315,23 @@ describe(`the main paths in ${engine}`, () => {
 			assert.deepEqual(m.bytes, consolerename(chosen[i], names[i]).written,
 				`${m.name} differs from the console program's`);
 	});
+
+	// Each calculator file taken out of the archive is renamed and
+	// downloaded as if chosen alone: compared with the console program's
+	// rename of the bytes Python's zipfile takes out.
+	test("a ZIP from each archiver: every calculator file in it renamed",
+		async (t) => {
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			for (const [archiver, zip] of Object.entries(gamezips(dir))) {
+				const page = await visit(browser);
+				try {
+					await renamedfrom(page, zip, archiver, dir);
+				} finally {
+					await page.close();
+				}
+			}
+		});
 
 	scenario("a language switch keeps the list and its renamed file",
 		async (page) => {

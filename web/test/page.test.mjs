@@ -9,10 +9,11 @@ import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
-import {choose, console_, consolerename, entriesof, example, files, launch,
-	opened, outcome, ownnames, pagefile, programfile, readzip, renameall,
-	rowbuttons, rowof, samples, screenshot, session as opensession, targets,
-	tempdir, variablefile, violations} from "../harness.mjs";
+import {choose, console_, consolerename, entriesof, example, files, game,
+	gamezips, launch, opened, outcome, ownnames, pagefile, programfile,
+	readzip, renameall, rowbuttons, rowof, samples, screenshot,
+	session as opensession, targets, tempdir, variablefile, violations}
+	from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -572,13 +573,7 @@ describe("knowing each file", () => {
 	test("files that are not TI-83 family variable files get no rename",
 		async (t) => {
 			const page = await session(t);
-			const dir = tempdir();
-			t.after(() => fs.rmSync(dir, {recursive: true}));
-			// A ZIP of the example, as a teacher might hand them out.
-			const zipped = path.join(dir, "HELLO.zip");
-			assert.equal(spawnSync("python3", ["-c", "import sys, zipfile\n" +
-				"with zipfile.ZipFile(sys.argv[1], 'w') as z: z.write(sys.argv[2], " +
-				"'HELLO.8xp')", zipped, example]).status, 0);
+			// (A ZIP archive is opened: see "ZIP archives".)
 			const said = {
 				"APP.8xk": "APP.8xk is a flash application: this page renames " +
 					"programs and other variables only.",
@@ -595,8 +590,6 @@ describe("knowing each file", () => {
 					"files of the TI-83 and TI-84 only.",
 				"MATH.v2p": "MATH.v2p is a file for a Voyage 200: this page " +
 					"renames files of the TI-83 and TI-84 only.",
-				"HELLO.zip": "HELLO.zip is a ZIP archive. Open it, then choose " +
-					"the files inside.",
 			};
 			const chosen = [...files(t, {"APP.8xk": flash, "PICTURE.8xp": png,
 				"PHOTO.8xp": Buffer.from("\xff\xd8\xff\xe0\x00\x10JFIF", "latin1"),
@@ -605,10 +598,10 @@ describe("knowing each file", () => {
 				"EMPTY.8xp": Buffer.alloc(0),
 				"NOISE.8xp": Buffer.from([0, 1, 2, 3, 255, 254]),
 				"OLD.86p": ti86, "MATH.v2p": Buffer.concat([Buffer.from("**V200**"),
-					Buffer.alloc(80)])}), zipped];
+					Buffer.alloc(80)])})];
 			await choose(page, chosen);
-			assert.equal(await status(page), "10 files: 3 cannot be renamed " +
-				"here, 7 are not calculator files.");
+			assert.equal(await status(page), "9 files: 3 cannot be renamed " +
+				"here, 6 are not calculator files.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
 				assert.equal(await row.locator(".what").textContent(),
@@ -616,7 +609,7 @@ describe("knowing each file", () => {
 				assert.equal(await row.getByRole("textbox").count(), 0);
 			}
 			await renameall(page);
-			assert.equal(await status(page), "Renamed 0 of 0. 7 are not " +
+			assert.equal(await status(page), "Renamed 0 of 0. 6 are not " +
 				"calculator files. 3 cannot be renamed here.");
 			for (const file of chosen) {
 				const row = rowof(page, file);
@@ -1135,7 +1128,7 @@ describe("many files and groups", () => {
 					"An application variable: Data"]);
 			else if (!wanted[0].entry)
 				assert.deepEqual(listed, wanted.map((v) => v.listed));
-			await row.getByRole("button", {name: `Split ${name} into separate files`})
+			await row.getByRole("button", {name: `Split into separate files: ${name}`})
 				.click();
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.equal(await status(page),
@@ -1205,6 +1198,142 @@ describe("many files and groups", () => {
 		assert.deepEqual(await links(served),
 			offline.map((href) => href.replace("https://zirada.example.org/", "")));
 	});
+});
+
+describe("ZIP archives", () => {
+	// Writes a ZIP with Python's zipfile: members as [name, hex of bytes,
+	// "stored" or "deflated"]; then, at each [offset from its start, byte],
+	// that byte changed.
+	function python(dir, name, members, changes = []) {
+		const file = path.join(dir, name);
+		const ran = spawnSync("python3", ["-c", "import json, sys, zipfile\n" +
+			"with zipfile.ZipFile(sys.argv[1], 'w') as z:\n" +
+			"    for name, data, how in json.load(sys.stdin):\n" +
+			"        z.writestr(name, bytes.fromhex(data), zipfile.ZIP_STORED" +
+			" if how == 'stored' else zipfile.ZIP_DEFLATED)\n", file],
+		{input: JSON.stringify(members)});
+		assert.equal(ran.status, 0, ran.stderr.toString());
+		const bytes = fs.readFileSync(file);
+		for (const [at, byte] of changes)
+			bytes[at] = byte;
+		fs.writeFileSync(file, bytes);
+		return file;
+	}
+
+	const hex = (bytes) => Buffer.from(bytes).toString("hex");
+	const what = (page, file) => rowof(page, file).locator(".what").textContent();
+	const listed = (page, file) => rowof(page, file).locator(".entries li")
+		.allTextContents();
+
+	test("what the archive held, where each file was, and a ZIP inside",
+		async (t) => {
+			const page = await session(t);
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			const zip = gamezips(dir)["python-deflated"];
+			const outer = python(dir, "outer.zip", [
+				["extras/inner.zip", hex(fs.readFileSync(zip)), "deflated"],
+				["TOP.8xp", hex(programfile(100, "TOP")), "stored"]]);
+			await choose(page, [zip]);
+			assert.equal(await what(page, zip), "python-deflated.zip is a ZIP " +
+				"archive: 4 calculator files were taken out of it, below, and 2 " +
+				"other files: a readme and a picture.");
+			assert.equal(await status(page), "4 files: a group of 2 variables, 3 programs. " +
+				"python-deflated.zip is a ZIP archive: 4 calculator files were " +
+				"taken out of it, below, and 2 other files: a readme and a picture.");
+			assert.equal(await rowof(page, "LIBCE.8xp").locator(".from")
+				.textContent(), "From python-deflated.zip, in GAME/CE/LIB/.");
+			assert.equal(await rowof(page, zip).locator(".kind").textContent(),
+				"ZIP archive: 4 calculator files below");
+			// The files follow their archive, in its order.
+			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
+				["python-deflated.zip", "PACK.8xg", "GAME84.8xp", "GAMECE.8xp",
+					"LIBCE.8xp"]);
+			// A group taken out is split as one chosen alone.
+			await (await opened(page, "PACK.8xg")).getByRole("button",
+				{name: /^Split into separate files: PACK/}).click();
+			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
+				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
+					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
+			await page.getByRole("button", {name: "Clear the list"}).click();
+			await choose(page, [outer]);
+			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
+			assert.equal(await rowof(page, "GAMECE.8xp").locator(".from")
+				.textContent(), "From extras/inner.zip in outer.zip, in GAME/CE/.");
+			assert.equal(await rowof(page, "TOP.8xp").locator(".from")
+				.textContent(), "From outer.zip.");
+			assert.deepEqual(await violations(page), []);
+			// Said again in another language.
+			await page.getByLabel("Language").selectOption("fr");
+			await page.waitForFunction(() => document.documentElement.dataset.worded === "fr");
+			assert.match(await what(page, outer), /^outer\.zip est une archive ZIP/);
+			assert.equal(await rowof(page, "TOP.8xp").locator(".from")
+				.textContent(), "Extrait de l’archive outer.zip.");
+		});
+
+	test("damaged, locked and too large archives, said member by member",
+		async (t) => {
+			const page = await session(t);
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			const {calculator} = game();
+			const one = hex(calculator["CE/GAMECE.8xp"]);
+			const two = hex(calculator["84/GAME84.8xp"]);
+			// The first member's bytes start after its 30-byte header and
+			// its name; the second's CRC-32 is changed in the directory too.
+			const stored = python(dir, "stored.zip", [["A.8xp", one, "stored"],
+				["B.8xp", two, "stored"]]);
+			const bytes = fs.readFileSync(stored);
+			const central = bytes.indexOf("PK\x01\x02", 0, "latin1");
+			const damaged = python(dir, "damaged.zip", [["A.8xp", one, "stored"],
+				["B.8xp", two, "deflated"]], [[30 + 5 + 100, 0x55]]);
+			fs.writeFileSync(path.join(dir, "cut.zip"), bytes.subarray(0, central + 10));
+			const locked = path.join(dir, "locked.zip");
+			fs.writeFileSync(path.join(dir, "A.8xp"), calculator["CE/GAMECE.8xp"]);
+			assert.equal(spawnSync("zip", ["-q", "-P", "secret", locked, "A.8xp"],
+				{cwd: dir}).status, 0);
+			const zeros = hex(Buffer.alloc(16 * 1024 * 1024 + 1));
+			const big = python(dir, "big.zip", [["huge.bin", zeros, "deflated"],
+				["A.8xp", one, "stored"]]);
+			const many = path.join(dir, "many.zip");
+			assert.equal(spawnSync("python3", ["-c", "import sys, zipfile\n" +
+				"with zipfile.ZipFile(sys.argv[1], 'w') as z:\n" +
+				"    for k in range(10001): z.writestr(str(k), '')", many]).status, 0);
+			const vast = path.join(dir, "vast.zip");
+			assert.equal(spawnSync("python3", ["-c", "import sys, zipfile\n" +
+				"with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n" +
+				"    for k in range(17): z.writestr(str(k), bytes(16 << 20))",
+			vast]).status, 0);
+			const chosen = [damaged, path.join(dir, "cut.zip"), locked, big, many, vast];
+			await choose(page, chosen);
+			assert.equal(await what(page, damaged), "damaged.zip is a ZIP archive: " +
+				"1 calculator file was taken out of it, below. 1 file in it could " +
+				"not be taken out, as listed.");
+			assert.deepEqual(await listed(page, damaged), ["A.8xp: damaged: its " +
+				"bytes do not match the check the archive keeps of them (CRC-32). " +
+				"Download the archive again."]);
+			assert.equal(await rowof(page, "cut.zip").locator(".kind").textContent(),
+				"ZIP archive that cannot be opened");
+			assert.equal(await what(page, "cut.zip"), "cut.zip is not a whole ZIP " +
+				"archive: its end is missing, so it was probably cut short while it " +
+				"downloaded. Download it again.");
+			assert.deepEqual(await listed(page, locked), ["A.8xp: locked with a " +
+				"password, which this page cannot open. Unpack the archive on a " +
+				"computer, then choose this file itself."]);
+			assert.deepEqual(await listed(page, big), ["huge.bin: over 16 MiB, " +
+				"more than this page takes out of an archive."]);
+			assert.equal(await what(page, many), "many.zip holds over 10,000 " +
+				"files, more than this page opens. Unpack it on a computer, then " +
+				"choose the files you need.");
+			assert.equal(await what(page, vast), "vast.zip would unpack to over " +
+				"256 MiB, more than this page opens. Unpack it on a computer, then " +
+				"choose the files you need.");
+			for (const file of chosen)
+				assert.equal(await rowof(page, file).locator(".what.failed").count(),
+					1, path.basename(file));
+			assert.deepEqual(await violations(page), []);
+		});
 });
 
 describe("using the page", () => {
@@ -1423,7 +1552,7 @@ describe("using the page", () => {
 			for (const group of ["GROUP", "OBJECT"]) {
 				const before = await status(page);
 				await (await opened(page, `${group}.8xg`)).getByRole("button",
-					{name: new RegExp(`^Split ${group}`)}).click();
+					{name: new RegExp(`^Split into separate files: ${group}`)}).click();
 				await page.waitForFunction((before) => document
 					.querySelector("[role=status]").textContent !== before, before);
 			}
