@@ -38,7 +38,7 @@ formof(int type)
 	}
 }
 
-// What a variable's data starts with, to tell how long it is.
+// How a variable's data tells its length, by its type.
 enum class Layout {
 	unknown,
 	real,      // 9 bytes: a real number, a fraction, a radical, a pi form

@@ -612,9 +612,9 @@ namespace {
 
 // The ending that link software gives a file of one variable of each
 // type, after its family's ".8x" or ".83" (two letters in place of its
-// last: ".8ca"): one table for every file the page names. Types that only the
-// TI-83 Plus family has (application variables, groups, the CE's numbers and
-// images) have none elsewhere.
+// last: ".8ca"): one table for every file the page names. Types that only
+// the TI-83 Plus family has (application variables, groups, the CE's
+// numbers and images) have none elsewhere.
 struct Ending {
 	int type;
 	const char* letters;

@@ -222,6 +222,20 @@ TEST(Split, Objects)
 	}
 	// An empty group: nothing to split.
 	checkobject(groupobject(""), 0);
+	// A class set: 570 application variables named 00, 01, ... 0Z, 10,
+	// ... FT, as their program names them, a digit first.
+	const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+	std::string set;
+	for (int i = 0; i < 570; i++) {
+		std::string name{digits[i / 36], digits[i % 36]};
+		set += grouped(
+		    0x15, '\x02' + name, std::string("\x02\x00", 2) + name);
+	}
+	std::vector<std::string> many = checkobject(groupobject(set), 570);
+	ASSERT_EQ(many.size(), 570u);
+	EXPECT_EQ(many[0].substr(60, 8), field("00"));
+	EXPECT_EQ(many[569].substr(60, 8), field("FT"));
+	EXPECT_EQ(many[569].substr(74, 2), "FT");
 }
 
 // Group objects whose variables do not fill their count exactly, or of a

@@ -1177,12 +1177,16 @@ describe("many files and groups", () => {
 		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
 			(all) => all.map((a) => a.getAttribute("href")));
 		const help = spawnSync(console_).stdout.toString();
-		assert.match(help, /zirada\.example\.org\/lib\//);
+		// The host the build named (ZIRADA_SITE), as the help text gives it.
+		const host = help.match(/^([a-z0-9.-]+)\/lib\/zirada\.zip for dos, and$/m)?.[1];
+		assert.ok(host, help);
 		const page = await session(t);
 		const offline = await links(page);
 		assert.ok(offline.length >= 9, offline.join(" "));
-		for (const href of offline)
-			assert.match(href, /^https:\/\/zirada\.example\.org\/lib\/(zirada[-_]1\.0|SHA256SUMS)/);
+		for (const href of offline) {
+			assert.ok(href.startsWith(`https://${host}/lib/`), href);
+			assert.match(href.slice(`https://${host}`.length), /^\/lib\/(zirada[-_]1\.0|SHA256SUMS)/);
+		}
 
 		const server = http.createServer((_, response) =>
 			response.end(fs.readFileSync(pagefile))).listen(0, "127.0.0.1");
@@ -1196,7 +1200,7 @@ describe("many files and groups", () => {
 		await served.goto(`http://127.0.0.1:${server.address().port}/zirada.html`);
 		await served.waitForFunction(() => document.documentElement.dataset.ready);
 		assert.deepEqual(await links(served),
-			offline.map((href) => href.replace("https://zirada.example.org/", "")));
+			offline.map((href) => href.replace(`https://${host}/`, "")));
 	});
 });
 
