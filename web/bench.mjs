@@ -122,13 +122,27 @@ async function memory(page) {
 	return kb / 1000;
 }
 
+// The memory once the page has settled after ready: the browser goes on
+// growing for a moment after it, whatever the page then does.
+async function settled(page) {
+	let before = await memory(page);
+	for (let tries = 0; tries < 20; tries++) {
+		await new Promise((resolve) => setTimeout(resolve, 250));
+		const now = await memory(page);
+		if (Math.abs(now - before) < 1)
+			return now;
+		before = now;
+	}
+	return before;
+}
+
 for (const batch of BATCHES) {
 	Object.assign(batch, {added: [], renamed: [], zipped: [],
 		memories: {ready: [], added: [], renamed: [], zipped: []}});
 	const {n, memories} = batch;
 	for (let round = 0; round < BATCHROUNDS; round++) {
 		const {page, context} = await openpage(browser);
-		memories.ready.push(await memory(page));
+		memories.ready.push(await settled(page));
 		await watch(page);
 		const start = performance.now();
 		await page.getByLabel("Program files").setInputFiles(batch.files);

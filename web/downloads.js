@@ -37,18 +37,33 @@ const downloads = (() => {
 
 	// The file the program wrote as a link that saves it under name
 	// however it is opened: clicked, middle-clicked, saved, long-pressed.
-	// The row keeps the file as that link's Blob, and nothing else: the
-	// ZIP is made of the same Blobs. What was saved is known by key, what
-	// it was renamed to, so that renaming it again the same way, or
-	// seeing its name in another language, does not count it as unsaved.
+	// The row keeps the file's bytes, and the ZIP is made of them. The
+	// link's own address, a Blob of them, is made when a pointer, the
+	// focus or a click first comes to it, which each way of opening it
+	// starts with: each Blob and its address cost a round trip to the
+	// browser's own process, most of the time of a class's batch if made
+	// for every row at once. Until then the link leads to its own row.
+	// What was saved is known by key, what it was renamed to, so that
+	// renaming it again the same way, or seeing its name in another
+	// language, does not count it as unsaved.
 	function offer(row, written, name, key) {
 		const link = $(".download", row.element);
-		const blob = new Blob([written], {type: "application/octet-stream"});
-		link.href = URL.createObjectURL(blob);
+		link.href = `#${row.element.id}`;
 		link.hidden = false;
-		row.download = {name, blob, key};
+		row.download = {name, bytes: written, key};
 		rename(row, name);
-		link.onclick = link.onauxclick = () => saved([row]);
+		const reach = () => address(link, written);
+		link.onpointerover = link.onfocus = link.ontouchstart = reach;
+		link.onclick = link.onauxclick = link.oncontextmenu = () => {
+			reach();
+			saved([row]);
+		};
+	}
+
+	function address(link, bytes) {
+		if (!link.href.startsWith("blob:"))
+			link.href = URL.createObjectURL(new Blob([bytes],
+				{type: "application/octet-stream"}));
 	}
 
 	// The row's download saved under name from now on: the same file.
@@ -79,10 +94,10 @@ const downloads = (() => {
 	}
 
 	// One ZIP of the rows' downloads, in their order, each named as its
-	// row's download (or as near as the archive's unique names allow): a
-	// Blob of each member's header followed by the row's own Blob, so that
-	// no file is copied for it. Each file is read back only for its CRC,
-	// one at a time, and progress(done, n) is awaited after each. The
+	// row's download (or as near as the archive's unique names allow): one
+	// Blob of each member's header followed by the row's own bytes, which
+	// the module reads for their CRC, one at a time; progress(done, n) is
+	// awaited after each. The
 	// downloads are taken as they are when it starts: {blob, keys}, keys
 	// what each row's member was, or {failed, name} with the code and the
 	// member that stopped it.
@@ -92,13 +107,12 @@ const downloads = (() => {
 		const parts = [];
 		let failed = null;
 		for (const [i, member] of members.entries()) {
-			const bytes = new Uint8Array(await member.blob.arrayBuffer());
-			const added = archive.add(member.name, bytes);
+			const added = archive.add(member.name, member.bytes);
 			if (added.zip !== "done") {
 				failed = {failed: added.zip, name: member.name};
 				break;
 			}
-			parts.push(added.header, member.blob);
+			parts.push(added.header, member.bytes);
 			await progress(i + 1, members.length);
 		}
 		const tail = archive.end();

@@ -51,6 +51,14 @@
 			return;
 		status.setAttribute("aria-busy", "true");
 		status.textContent = say(key, {done, n});
+		await breathe();
+	}
+
+	// Lets the page answer a click and draw itself, where work has held it
+	// for a moment.
+	async function breathe() {
+		if (performance.now() - breathed < 50)
+			return;
 		await new Promise((resolve) => setTimeout(resolve, 0));
 		breathed = performance.now();
 	}
@@ -220,20 +228,27 @@
 	// Adds a row for each {file, from} whose bytes are not already in the
 	// list (whatever its name or date), after the element given or at the
 	// end, and the calculator files in each ZIP archive among them after
-	// its row, and says what was added, unless quiet. Each file is read
-	// first.
+	// its row, and says what was added, unless quiet.
 	async function add(files, where = {}) {
 		const started = era;
 		const before = where.quiet ? spoken : ++spoken;
 		let done = 0;
-		const read = await Promise.all(files.map(({file}) =>
-			rows.contents(file).then(async (got) => {
-				if (spoken === before)
-					await progress("reading", ++done, files.length);
-				return got;
-			})));
-		if (era !== started)
-			return;
+		// A few files are read at a time, each made a row as soon as it and
+		// those before it are read: each read asks the browser's own
+		// process, and a class's batch asked at once would hold the page.
+		const read = files.map(() => {
+			let got;
+			const promise = new Promise((resolve) => (got = resolve));
+			return {promise, got};
+		});
+		let next = 0;
+		const reader = async () => {
+			while (next < files.length) {
+				const i = next++;
+				read[i].got(await rows.contents(files[i].file));
+			}
+		};
+		Array.from({length: 64}, reader);
 		const have = new Map();
 		const known = (bytes) => {
 			const key = `${bytes.length} ${bytes.subarray(0, 80)} ${bytes.subarray(-16)}`;
@@ -249,10 +264,18 @@
 				known(row.bytes);
 		const added = [];
 		for (const [i, {file, key, from}] of files.entries()) {
-			if (read[i].bytes && known(read[i].bytes))
+			// What each file is is found while the next are read and made
+			// rows: a moment's work at a time.
+			const got = await read[i].promise;
+			if (spoken === before)
+				await progress("reading", ++done, files.length);
+			await breathe();
+			if (era !== started)
+				return;
+			if (got.bytes && known(got.bytes))
 				continue;
 			const row = rows.add(file, key, list, on,
-				from ? {...where, read: read[i], from} : {...where, read: read[i]});
+				from ? {...where, read: got, from} : {...where, read: got});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
@@ -264,17 +287,18 @@
 			return;
 		// The calculator files in each ZIP archive among them, after its row.
 		const taken = [];
+		let again = files.length - added.length;
 		for (const row of added.filter(archives.holds)) {
-			const inside = await add(await archives.open(row),
-				{after: row.element, quiet: true});
+			const out = await archives.open(row);
+			const inside = await add(out, {after: row.element, quiet: true});
 			if (inside === undefined)
 				return;
 			taken.push(...inside);
+			again += out.length - inside.length;
 		}
 		changed();
 		if (where.quiet || spoken !== before)
 			return added;
-		const again = files.length - added.length;
 		const opened = added.filter((row) => row.state === "archive");
 		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)

@@ -156,11 +156,22 @@ const rows = (() => {
 
 	let made = 0;
 
+	// The row's template without the line breaks that lay out its source:
+	// each would be a node of every row, a class's batch holds thousands.
+	const template = $("#row").content.firstElementChild;
+	const walker = document.createTreeWalker(template, NodeFilter.SHOW_TEXT);
+	const breaks = [];
+	while (walker.nextNode())
+		if (/^\s*\n\s*$/.test(walker.currentNode.data))
+			breaks.push(walker.currentNode);
+	for (const node of breaks)
+		node.remove();
+
 	// What a row's controls are called, its file's size and the group it
 	// came from.
 	function label(row) {
 		const {element, file, from} = row;
-		$(".size", element).textContent = size(file.size);
+		sized(row);
 		if (from !== null)
 			$(".from", element).textContent = typeof from === "function"
 				? from() : say("partof", {file: from});
@@ -184,6 +195,12 @@ const rows = (() => {
 			say("wholefor", {file: file.name}));
 	}
 
+	// The file's size, once read.
+	function sized(row) {
+		$(".size", row.element).textContent = row.bytes === null ? ""
+			: size(row.bytes.length);
+	}
+
 	// A row for file, known by key, in list after the element given (at
 	// the end if none); from names the group it was split from, or is a
 	// function that says where it was found, in the page's language. Its
@@ -193,14 +210,14 @@ const rows = (() => {
 	// button calls on.split.
 	function add(file, key, list, on,
 		{after = null, from = null, group = null, read = null} = {}) {
-		const element = $("#row").content.firstElementChild.cloneNode(true);
+		const element = template.cloneNode(true);
 		const row = {file, key, from, group, element, input: $(".name", element),
 			bytes: null, found: null, entries: [], touched: false,
 			typable: true, gate: false, renamable: false, state: "loading",
 			loaded: null, advice: null, download: null, saved: null,
 			result: null, parts: null, whole: false, free: "", gone: false,
 			runs: 0};
-		const id = `row${++made}`;
+		const id = element.id = `row${++made}`;
 		$(".file", element).textContent = file.name;
 		$(".from", element).hidden = from === null;
 		for (const part of ["note", "clash", "count", "about"])
@@ -368,16 +385,40 @@ const rows = (() => {
 	}
 
 	// The bytes of a file, or a message that says why they cannot be had.
+	// Its size is asked only of a file that is still not read whole after
+	// two pieces: each time a file is asked its size, the browser asks the
+	// disk while the page waits, and a class's batch of small files would
+	// wait on it longer than on their reading.
 	async function contents(file) {
-		if (file.size > LIMIT)
-			return {message: say("toolarge", {file: file.name,
-				size: size(file.size)})};
+		const pieces = [];
+		let length = 0;
 		try {
-			return {bytes: new Uint8Array(await file.arrayBuffer())};
+			const reader = file.stream().getReader();
+			for (;;) {
+				const {done, value} = await reader.read();
+				if (done)
+					break;
+				pieces.push(value);
+				length += value.length;
+				if (pieces.length === 2 && file.size > LIMIT) {
+					reader.cancel();
+					return {message: say("toolarge", {file: file.name,
+						size: size(file.size)})};
+				}
+			}
 		} catch (error) {
 			return {message: say("unreadable", {file: file.name,
 				reason: error.message})};
 		}
+		if (pieces.length === 1)
+			return {bytes: pieces[0]};
+		const bytes = new Uint8Array(length);
+		let at = 0;
+		for (const piece of pieces) {
+			bytes.set(piece, at);
+			at += piece.length;
+		}
+		return {bytes};
 	}
 
 	// What the row's file is, in a word on its line and at length below.
@@ -410,6 +451,7 @@ const rows = (() => {
 	async function load(row, read = null) {
 		read ??= row.bytes !== null ? {bytes: row.bytes} : await contents(row.file);
 		row.bytes = read.bytes ?? null;
+		sized(row);
 		if (read.message) {
 			refuse(row, "unreadable", say("short.unreadable"), read.message,
 				say("unknownname"));

@@ -291,17 +291,25 @@ describe("renaming", () => {
 		assertsame(await outcome(page, example), consolerename(example, "A[B"));
 	});
 
-	test("the download is a link to the file from the moment it shows",
+	// Each link's address is made when it is first reached, by pointer,
+	// focus or click, which every way of opening it starts with; until
+	// then it leads to its own row.
+	test("the download is a link to the file from the moment it is reached",
 		async (t) => {
 			const page = await session(t);
-			await choose(page, [example], ["FIRST"]);
+			const [other] = files(t, {"ANOTHER.8xp": programfile(110, "ANOTHER")});
+			await choose(page, [example, other], ["FIRST", "THIRD"]);
 			await renameall(page);
 			const row = rowof(page, example);
 			const link = row.getByRole("link", {name: "Download FIRST.8xp"});
-			const first = await link.evaluate((a) => ({href: a.href,
-				download: a.download}));
-			assert.match(first.href, /^blob:/);
+			const address = () => link.evaluate((a) => ({href: a.href,
+				download: a.download, row: a.closest("li").id}));
+			let first = await address();
+			assert.ok(first.href.endsWith(`#${first.row}`), first.href);
 			assert.equal(first.download, "FIRST.8xp");
+			await link.focus();
+			first = await address();
+			assert.match(first.href, /^blob:/);
 			// What a middle click, "Save link as" or a long press gets: the
 			// address, never left-clicked.
 			const [saved] = await Promise.all([
@@ -311,6 +319,17 @@ describe("renaming", () => {
 			assert.equal(saved.suggestedFilename(), "FIRST.8xp");
 			assert.deepEqual(fs.readFileSync(await saved.path()),
 				consolerename(example, "FIRST").written);
+			// A click with no pointer or focus before it, as assistive
+			// technology may give, saves the file all the same.
+			const [clicked] = await Promise.all([
+				page.waitForEvent("download"),
+				rowof(page, other).getByRole("link").evaluate((a) => a.click()),
+			]);
+			assert.equal(clicked.suggestedFilename(), "THIRD.8xp");
+			assert.deepEqual(fs.readFileSync(await clicked.path()),
+				consolerename(other, "THIRD").written);
+			const third = await rowof(page, other).getByRole("link").getAttribute("href");
+			assert.match(third, /^blob:/);
 			// A new name takes the old link away, and the status line's
 			// outcome with it.
 			await page.evaluate(() => {
@@ -341,7 +360,7 @@ describe("renaming", () => {
 			assert.equal(await row.getByRole("link").getAttribute("href"), second);
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			assert.deepEqual(await page.evaluate(() => window.revoked),
-				[first.href, second]);
+				[first.href, second, third]);
 		});
 
 	test("a file of tens of MiB: damaged by its size, renamed anyway",
@@ -1260,6 +1279,13 @@ describe("ZIP archives", () => {
 			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
 				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
 					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
+			// Chosen again inside another, its files are the same rows.
+			const again = python(dir, "again.zip", [
+				["GAMECE.8xp", hex(fs.readFileSync(path.join(dir, "GAME/CE/GAMECE.8xp"))),
+					"stored"]]);
+			await choose(page, [again]);
+			assert.equal(await status(page), "again.zip is a ZIP archive: 1 " +
+				"calculator file was taken out of it, below. 1 was already in the list.");
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
