@@ -410,13 +410,13 @@ describe("long work", () => {
 		for (const [i, file] of chosen.entries())
 			await box(page, file).fill(`OLD${i}`);
 		await renameall(page, w);
-		// The ZIP waits at its first member until the test lets it go.
+		// The ZIP, its members taken, waits until the test lets it go.
 		await page.evaluate(() => {
 			window.hold = new Promise((resolve) => (window.release = resolve));
-			const read = Blob.prototype.arrayBuffer;
-			Blob.prototype.arrayBuffer = async function () {
+			const zip = program.zip;
+			program.zip = async () => {
 				await window.hold;
-				return read.call(this);
+				return zip();
 			};
 			window.said = [];
 			new MutationObserver(() => window.said.push(
@@ -477,7 +477,8 @@ describe("long work", () => {
 		for (const file of chosen.slice(0, 3))
 			await box(page, file).fill("NEW");
 		await page.locator("#rename").click();
-		await page.waitForFunction(() => window.made.length >= 5);
+		await page.waitForFunction(() =>
+			document.querySelectorAll(".row .download:not([hidden])").length >= 5);
 		await page.locator("#clear").click();
 		await page.getByRole("dialog").getByRole("button", {name: w.shell.clear})
 			.click();
