@@ -119,7 +119,8 @@
 				continue;
 			const {variable: first} = same[0];
 			const kind = first.rule === "any" ? first.kind : first.rule;
-			const files = [...new Set(same.map(({row}) => row.file.name))];
+			const files = [...new Set(same.map(({row}) => row))]
+				.map((row) => row.file.name);
 			const values = {n: same.length, name: first.shown, file: files[0],
 				kinds: say(`kinds.${kind}`, {n: same.length}), files: words.list(files)};
 			const text = files.length === 1 ? say("clashinside", values)
@@ -127,10 +128,14 @@
 			// The first to give the name keeps it, where it can be changed.
 			const own = same.filter(({variable}) => variable.own);
 			const offered = own.length === same.length ? own.slice(1) : own;
+			const seen = new Set();
 			for (const {row, variable} of same) {
+				if (seen.has(row))
+					continue;
+				seen.add(row);
 				clashing.add(row);
-				const free = offered.some((o) => o.row === row)
-					? freename(variable, named) : "";
+				const mine = offered.find((o) => o.row === row);
+				const free = mine ? freename(mine.variable, named) : "";
 				const before = said.get(row);
 				said.set(row, before ? {text: `${before.text} ${text}`,
 					free: before.free || free} : {text, free});
