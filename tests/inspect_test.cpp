@@ -33,8 +33,8 @@ shown(int type, const std::string& bytes)
 // shows them; every one is intact.
 TEST(Inspect, Samples)
 {
-	const char* dir = std::getenv("ZIRADA_SAMPLES");
-	if (dir == nullptr)
+	std::string dir = samplesdir();
+	if (dir.empty())
 		GTEST_SKIP() << "ZIRADA_SAMPLES names no folder of samples";
 	const std::map<std::string, std::tuple<int, int, std::string>> known = {
 	    {"A.8xn", {0x00, 1, "A"}},

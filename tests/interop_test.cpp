@@ -126,8 +126,8 @@ TEST(Interop, Samples)
 #ifndef HAVE_TIFILES
 	GTEST_SKIP() << "built without libtifiles2";
 #else
-	const char* samples = std::getenv("ZIRADA_SAMPLES");
-	if (samples == nullptr || *samples == '\0')
+	std::string samples = samplesdir();
+	if (samples.empty())
 		GTEST_SKIP() << "ZIRADA_SAMPLES names no folder";
 	tifiles_library_init();
 	int files = 0;

@@ -1,13 +1,12 @@
 #include "run.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
 #ifndef _WIN32
-#include <cstdlib>
-
 #include <sys/wait.h>
 #endif
 
@@ -34,6 +33,13 @@ std::string
 Tempdir::path(const std::string& name) const
 {
 	return (dir / std::filesystem::u8path(name)).u8string();
+}
+
+std::string
+samplesdir()
+{
+	const char* dir = std::getenv("ZIRADA_SAMPLES");
+	return dir == nullptr ? "" : dir;
 }
 
 std::string

@@ -48,6 +48,10 @@ private:
 	std::filesystem::path dir;
 };
 
+// The folder of calculator files that ZIRADA_SAMPLES names; "" where it is
+// unset or empty, as a shell's ZIRADA_SAMPLES= leaves it.
+std::string samplesdir();
+
 std::string readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
 

@@ -99,8 +99,8 @@ checkobject(const std::string& file, std::size_t count)
 
 TEST(Split, Samples)
 {
-	const char* dir = std::getenv("ZIRADA_SAMPLES");
-	if (dir == nullptr)
+	std::string dir = samplesdir();
+	if (dir.empty())
 		GTEST_SKIP() << "ZIRADA_SAMPLES names no folder of samples";
 	int groups = 0;
 	for (const auto& entry : std::filesystem::directory_iterator(dir)) {
@@ -158,10 +158,10 @@ TEST(Split, Made)
 // the window settings, each split into a file as link software writes one.
 TEST(Split, ObjectSample)
 {
-	const char* dir = std::getenv("ZIRADA_SAMPLES");
-	if (dir == nullptr)
+	std::string dir = samplesdir();
+	if (dir.empty())
 		GTEST_SKIP() << "ZIRADA_SAMPLES names no folder of samples";
-	std::string file = readfile(std::string(dir) + "/ABC.8xg");
+	std::string file = readfile(dir + "/ABC.8xg");
 	std::vector<std::string> parts = checkobject(file, 2);
 	ASSERT_EQ(parts.size(), 2u);
 	Holding found = holding(bytesof(file), file.size());

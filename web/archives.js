@@ -102,7 +102,9 @@ const archives = (() => {
 	}
 
 	// Reads the archive of the row, says what it holds, and gives the
-	// calculator files taken out, each {file, key, from}.
+	// calculator files taken out, each {file, key, from, typed}: typed,
+	// since a member's name may have any ending, its download takes the
+	// one its type has.
 	async function open(row) {
 		let unzipped;
 		try {
@@ -131,6 +133,7 @@ const archives = (() => {
 				member.path.slice(member.path.lastIndexOf("/") + 1)),
 			key: `${row.key}\u0000${member.within}\u0000${member.path}`,
 			from: () => origin(archive, member),
+			typed: true,
 		}));
 	}
 

@@ -196,6 +196,15 @@ export function entriesof(file) {
 	return found;
 }
 
+// A file of the entries given after the header of file: a group of them,
+// or a file of one entry alone.
+export function withentries(file, entries) {
+	const data = Buffer.concat(entries);
+	const sum = data.reduce((s, b) => s + b, 0) & 0xffff;
+	return Buffer.concat([file.subarray(0, 53), Buffer.from(le16(data.length)),
+		data, Buffer.from(le16(sum))]);
+}
+
 // A program file of exactly size bytes (at most 65592).
 export function programfile(size, name = "BENCH") {
 	const datalen = size - 72;

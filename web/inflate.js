@@ -2,8 +2,9 @@
 // blocks, an Adler-32 of the bytes) in plain JavaScript, for the browsers
 // that run WebAssembly but have no DecompressionStream (Safari before 16.4,
 // Firefox before 113). Small and slow-but-enough rather than fast: the page
-// carries some 200 KB to unpack, once. Anything it cannot read exactly,
-// a damaged stream or a wrong checksum, throws: it never gives wrong bytes.
+// unpacks its program and its catalogues with it once. Anything it cannot
+// read exactly, a damaged stream or a wrong checksum, throws: it never gives
+// wrong bytes.
 //   inflate(Uint8Array) -> Uint8Array
 "use strict";
 

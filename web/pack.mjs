@@ -3,8 +3,8 @@
 // in a browser without it, with inflate.js: the program's WebAssembly, and
 // the words of the languages besides English, as one JSON object of every
 // catalogue by its language, the release's version put in. Packed, they take
-// half and a third of the room they would in base64 alone, which keeps the
-// page under 200 KB.
+// far less room than they would in base64 alone, the catalogues most of all,
+// and the page is that much smaller to send.
 //   node pack.mjs VERSION OUT zirada.wasm
 //   node pack.mjs VERSION OUT words/fr.json words/de.json ...
 import fs from "node:fs";

@@ -119,7 +119,8 @@
 				continue;
 			const {variable: first} = same[0];
 			const kind = first.rule === "any" ? first.kind : first.rule;
-			const files = [...new Set(same.map(({row}) => row.file.name))];
+			const files = [...new Set(same.map(({row}) => row))]
+				.map((row) => row.file.name);
 			const values = {n: same.length, name: first.shown, file: files[0],
 				kinds: say(`kinds.${kind}`, {n: same.length}), files: words.list(files)};
 			const text = files.length === 1 ? say("clashinside", values)
@@ -127,10 +128,14 @@
 			// The first to give the name keeps it, where it can be changed.
 			const own = same.filter(({variable}) => variable.own);
 			const offered = own.length === same.length ? own.slice(1) : own;
+			const seen = new Set();
 			for (const {row, variable} of same) {
+				if (seen.has(row))
+					continue;
+				seen.add(row);
 				clashing.add(row);
-				const free = offered.some((o) => o.row === row)
-					? freename(variable, named) : "";
+				const mine = offered.find((o) => o.row === row);
+				const free = mine ? freename(mine.variable, named) : "";
 				const before = said.get(row);
 				said.set(row, before ? {text: `${before.text} ${text}`,
 					free: before.free || free} : {text, free});
@@ -225,7 +230,7 @@
 		return run;
 	}
 
-	// Adds a row for each {file, from} whose bytes are not already in the
+	// Adds a row for each {file, key, ...} whose bytes are not already in the
 	// list (whatever its name or date), after the element given or at the
 	// end, and the calculator files in each ZIP archive among them after
 	// its row, and says what was added, unless quiet.
@@ -263,7 +268,7 @@
 			if (row.bytes !== null)
 				known(row.bytes);
 		const added = [];
-		for (const [i, {file, key, from}] of files.entries()) {
+		for (const [i, {file, key, ...given}] of files.entries()) {
 			// What each file is is found while the next are read and made
 			// rows: a moment's work at a time.
 			const got = await read[i].promise;
@@ -275,7 +280,7 @@
 			if (got.bytes && known(got.bytes))
 				continue;
 			const row = rows.add(file, key, list, on,
-				from ? {...where, read: got, from} : {...where, read: got});
+				{...where, read: got, ...given});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
@@ -287,17 +292,18 @@
 			return;
 		// The calculator files in each ZIP archive among them, after its row.
 		const taken = [];
+		let again = files.length - added.length;
 		for (const row of added.filter(archives.holds)) {
-			const inside = await add(await archives.open(row),
-				{after: row.element, quiet: true});
+			const out = await archives.open(row);
+			const inside = await add(out, {after: row.element, quiet: true});
 			if (inside === undefined)
 				return;
 			taken.push(...inside);
+			again += out.length - inside.length;
 		}
 		changed();
 		if (where.quiet || spoken !== before)
 			return added;
-		const again = files.length - added.length;
 		const opened = added.filter((row) => row.state === "archive");
 		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
 		if (added.length === 0)

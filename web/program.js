@@ -129,28 +129,28 @@ const program = (() => {
 		return ask("_zirada_inspect", bytes);
 	}
 
-	// How typed fits a variable of type, in the page's language: {fit,
-	// flaw, at, length, field, shown}. Asked only once the program has
-	// started.
-	function namefit(type, typed) {
-		const at = place(module_, encoder.encode(typed));
+	// What the binding's function call answers of a name's bytes for a
+	// variable of type, in the page's language. Asked only once the
+	// program has started.
+	function name(call, type, bytes) {
+		const at = place(module_, bytes);
 		const lang = place(module_, encoder.encode(words.lang));
-		const fit = answer(module_, module_._zirada_name(type, at, lang));
+		const said = answer(module_, module_[call](type, at, lang));
 		module_._free(at);
 		module_._free(lang);
-		return fit;
+		return said;
 	}
 
-	// How the calculator set to the page's language shows the name field
-	// (8 bytes) of a variable of type. Asked only once the program has
-	// started.
+	// How typed fits a variable of type: {fit, flaw, at, length, field,
+	// shown}.
+	function namefit(type, typed) {
+		return name("_zirada_name", type, encoder.encode(typed));
+	}
+
+	// How the calculator shows the name field (8 bytes) of a variable of
+	// type.
 	function shown(type, field) {
-		const at = place(module_, Uint8Array.from(field));
-		const lang = place(module_, encoder.encode(words.lang));
-		const said = answer(module_, module_._zirada_shown(type, at, lang));
-		module_._free(at);
-		module_._free(lang);
-		return said.shown;
+		return name("_zirada_shown", type, Uint8Array.from(field)).shown;
 	}
 
 	// The variables that an intact variable file holds, in order: {object,

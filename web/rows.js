@@ -203,15 +203,18 @@ const rows = (() => {
 
 	// A row for file, known by key, in list after the element given (at
 	// the end if none); from names the group it was split from, or is a
-	// function that says where it was found, in the page's language. Its
+	// function that says where it was found, in the page's language; typed,
+	// that its download takes the ending its type has, not the file's. Its
 	// name box calls on.edited after each change; Enter in it, its Rename
 	// and its Rename anyway rename the row alone and call on.renamed with
 	// the row, what rename gave and whether it was anyway; its Split
 	// button calls on.split.
 	function add(file, key, list, on,
-		{after = null, from = null, group = null, read = null} = {}) {
+		{after = null, from = null, group = null, read = null,
+			typed = false} = {}) {
 		const element = template.cloneNode(true);
-		const row = {file, key, from, group, element, input: $(".name", element),
+		const row = {file, key, from, group, typed, element,
+			input: $(".name", element),
 			bytes: null, found: null, entries: [], touched: false,
 			typable: true, gate: false, renamable: false, state: "loading",
 			loaded: null, advice: null, download: null, saved: null,
@@ -374,11 +377,9 @@ const rows = (() => {
 		const {split, parts: made} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		const dot = row.file.name.lastIndexOf(".");
-		const base = dot > 0 ? row.file.name.slice(0, dot) : row.file.name;
 		return {parts: made.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
-			const source = ending === "" ? row.file.name : base + ending;
+			const source = retyped(row.file.name, ending);
 			return {file: new File([bytes], downloads.name(unshown(shown), source)),
 				key: `${row.key}\u0000${i}`};
 		})};
@@ -561,12 +562,23 @@ const rows = (() => {
 	}
 
 	// The name the row's download is saved under: the name the calculator
-	// shows, with the file's ending; a group's own file name, since it
-	// holds many names.
+	// shows, with the file's ending (or, typed, its type's); a group's own
+	// file name, since it holds many names.
 	function downloadname(row) {
+		const source = row.typed ? retyped(row.file.name, row.found.ending)
+			: row.file.name;
 		if (row.found.count > 1)
-			return row.file.name;
-		return downloads.name(shownof(row), row.file.name);
+			return source;
+		return downloads.name(shownof(row), source);
+	}
+
+	// The file name with ending in place of its own; as it is where the
+	// type has none.
+	function retyped(name, ending) {
+		if (ending === "")
+			return name;
+		const dot = name.lastIndexOf(".");
+		return (dot > 0 ? name.slice(0, dot) : name) + ending;
 	}
 
 	// The new name as the calculator shows it, in the page's language now;

@@ -9,7 +9,8 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, example, files, gamezips, ownnames,
-	programfile, readzip, samples, targets, tempdir, variablefile, violations}
+	programfile, readzip, samples, targets, tempdir, variablefile, violations,
+	withentries}
 	from "../harness.mjs";
 import {launch, visit} from "../engines.mjs";
 
@@ -333,6 +334,54 @@ describe(`the main paths in ${engine}`, () => {
 			}
 		});
 
+	// A file taken out of an archive is saved with the ending its type has,
+	// whatever its name there: a program named as an application variable,
+	// a picture named as a program, and a program named as one.
+	scenario("a ZIP's files downloaded with their types' endings",
+		async (page, t) => {
+			const dir = tempdir();
+			t.after(() => fs.rmSync(dir, {recursive: true}));
+			const picture = variablefile(0x07, [0x60, 0x00],
+				[0xf4, 0x02, ...new Array(756).fill(0x0f)]);
+			const zip = gamezips(dir, {calculator: {
+				"libs/LibLoad.8xv": programfile(300, "SETDATE"),
+				"PIC.8xp": picture,
+				"GOOD.8xp": programfile(200, "GOOD"),
+			}, others: {}})["python-deflated"];
+			const cases = [
+				{member: "GAME/libs/LibLoad.8xv", typed: "LOADER", name: "LOADER",
+					saved: "LOADER.8xp"},
+				{member: "GAME/PIC.8xp", typed: "Pic2", name: Buffer.from([0x60, 0x01]),
+					saved: "Pic2.8xi"},
+				{member: "GAME/GOOD.8xp", typed: "BETTER", name: "BETTER",
+					saved: "BETTER.8xp"},
+			];
+			const members = new Map(readzip(zip).map((m) => [m.name, m.bytes]));
+			await page.choose([zip]);
+			for (const c of cases) {
+				const row = await page.row(c.member);
+				await page.page.waitForSelector(`${row} .what:not(:empty)`);
+				await page.type(`${row} .name`, c.typed);
+			}
+			await page.rename();
+			const renamed = [];
+			for (const c of cases) {
+				const source = path.join(dir, path.basename(c.member));
+				fs.writeFileSync(source, members.get(c.member));
+				const written = consolerename(source, c.name).written;
+				renamed.push([c.saved, written]);
+				const got = await page.download(await page.row(c.member));
+				assert.deepEqual([got?.filename, got?.written], [c.saved, written],
+					c.member);
+			}
+			// Download all names each member as its row's link does.
+			const all = await page.saved(() => page.page.click("#all"));
+			const file = path.join(page.dir, all.filename);
+			fs.writeFileSync(file, all.written);
+			assert.deepEqual(readzip(file).map((m) => [m.name, m.bytes]).sort(),
+				renamed.sort());
+		});
+
 	scenario("a language switch keeps the list and its renamed file",
 		async (page) => {
 			await page.choose([example], ["WORLD"]);
@@ -346,6 +395,106 @@ describe(`the main paths in ${engine}`, () => {
 			assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 1);
 			await page.page.waitForSelector(`${row} .download:not([hidden])`);
 			await assertdownload(page, row, example, "WORLD");
+		});
+
+	// A group of a program and an application variable, made here.
+	function made() {
+		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
+		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
+		return withentries(one, [one, two].flatMap(entriesof));
+	}
+
+	scenario("a typed name and a renamed one keep their bytes across a " +
+		"language switch, and back", async (page, t) => {
+		const [picture, string] = files(t, {
+			"PIC.8xi": variablefile(7, [0x60, 0x00], [1, 0, 0x20]),
+			"STR.8xs": variablefile(4, [0xaa, 0x00], [1, 0, 0x20]),
+		});
+		await page.choose([picture], ["Pic3"]);
+		await page.rename();
+		await page.choose([string], ["Str5"]);
+		const pic = await page.row(picture);
+		const str = await page.row(string);
+		const value = (row) => page.page.$eval(`${row} .name`, (e) => e.value);
+		for (const [lang, names] of [["fr", ["Img3", "Chaine5"]],
+			["en", ["Pic3", "Str5"]]]) {
+			await page.page.select("#language", lang);
+			await page.page.waitForFunction((lang) =>
+				document.documentElement.dataset.worded === lang, {}, lang);
+			assert.deepEqual([await value(pic), await value(str)], names);
+			assert.equal(await page.shown(str, ".name[aria-invalid]"), 0);
+			await assertdownload(page, pic, picture, Buffer.from([0x60, 0x02]));
+		}
+		await page.page.select("#language", "fr");
+		await page.page.waitForFunction(() =>
+			document.documentElement.dataset.worded === "fr");
+		await page.rename();
+		await assertdownload(page, str, string, Buffer.from([0xaa, 0x04]));
+	});
+
+	scenario("Split, then Download all: the parts, not the group", async (page, t) => {
+		const [group] = files(t, {"MADE.8xg": made()});
+		await page.choose([group]);
+		const row = await page.row(group);
+		await page.open(row);
+		await page.page.click(`${row} .split`);
+		await page.page.waitForFunction(() =>
+			document.querySelectorAll("#rows > li").length === 3);
+		await page.rename();
+		await page.page.waitForSelector("#all:not([hidden])");
+		assert.equal(await page.shown(row, ".download"), 0);
+		const zip = await page.saved(() => page.page.click("#all"));
+		const file = path.join(page.dir, zip.filename);
+		fs.writeFileSync(file, zip.written);
+		const members = readzip(file);
+		assert.deepEqual(members.map((m) => m.name), ["FIRST.8xp", "Data.8xv"]);
+		const bytes = fs.readFileSync(group);
+		for (const [i, entry] of entriesof(bytes).entries()) {
+			const [part] = files(t, {[`PART${i}`]: withentries(bytes, [entry])});
+			assert.deepEqual(members[i].bytes, consolerename(part,
+				["FIRST", "Data"][i]).written, members[i].name);
+		}
+	});
+
+	scenario("a file is in the list once, by its bytes, whatever its name " +
+		"or date", async (page, t) => {
+		const [first] = files(t, {"SAME.8xp": programfile(150, "SAMEA")});
+		const [second] = files(t, {"SAME.8xp": programfile(150, "SAMEB")});
+		const [copy] = files(t, {"COPY.8xp": programfile(150, "SAMEA")});
+		const date = new Date(2020, 0, 1);
+		for (const file of [first, second, copy])
+			fs.utimesSync(file, date, date);
+		await page.choose([first]);
+		await (await page.page.$("#files")).uploadFile(second, copy);
+		await page.page.waitForFunction(() =>
+			document.querySelectorAll("#rows .now:not(:empty)").length === 2);
+		assert.deepEqual(await page.page.$$eval("#rows .now",
+			(all) => all.map((e) => e.textContent)), ["SAMEA", "SAMEB"]);
+	});
+
+	scenario("Clear and leaving the page ask first where work would be lost",
+		async (page, t) => {
+			const asks = () => page.page.evaluate(() => {
+				const leaving = new Event("beforeunload", {cancelable: true});
+				window.dispatchEvent(leaving);
+				return leaving.defaultPrevented;
+			});
+			const [one] = files(t, {"ONE.8xp": programfile(100)});
+			await page.choose([one]);
+			assert.equal(await asks(), false);
+			await page.type(`${await page.row(one)} .name`, "TYPED");
+			assert.equal(await asks(), true);
+			await page.page.click("#clear");
+			await page.page.waitForSelector("#clearing[open]");
+			await page.page.click("#clearing button[value=keep]");
+			assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 1);
+			await page.rename();
+			assert.equal(await asks(), true);
+			await page.download(await page.row(one));
+			assert.equal(await asks(), false);
+			await page.page.click("#clear");
+			await page.page.waitForFunction(() =>
+				document.querySelectorAll("#rows > li").length === 0);
 		});
 
 	scenario("a form submitted from the page sends nothing, and a <base> " +

@@ -97,6 +97,13 @@ function groupfile() {
 		Buffer.from([sum & 0xff, sum >> 8 & 0xff])]);
 }
 
+// Opens what every row says at length.
+async function openall(page) {
+	const closed = page.locator("#rows .more[aria-expanded=false]");
+	while (await closed.count() > 0)
+		await closed.first().click();
+}
+
 // The visible buttons, disclosures' summaries and headings (but the rows'
 // file names) whose label takes more than one line, or that end past the
 // screen's right edge: [label, lines, right].
@@ -234,15 +241,23 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			await renameall(page, w);
 			await page.getByRole("button", {name: fill(w.downloadall.other, {n: 2}),
 				exact: true}).waitFor();
-			// Each row open, with what its program printed.
-			for (const more of await page.locator(".row .more").all())
-				await more.click();
+			assert.deepEqual(await unfit(page), [], "rows closed");
+			await openall(page);
 			await page.locator(".printed summary:visible").first().waitFor();
-			assert.deepEqual(await unfit(page), []);
+			assert.deepEqual(await unfit(page), [], "rows open");
 			await page.getByRole("button", {name: w.shell.clear, exact: true}).click();
 			await page.getByRole("dialog").waitFor();
 			assert.deepEqual(await unfit(page), [], "asked before clearing");
 			await page.getByRole("button", {name: w.shell.keep, exact: true}).click();
+			// Split: the group's row offers it whole again; a name that
+			// one of its parts has too gets a free name offered.
+			await page.getByRole("button", {name: fill(w.splitfor, {file: "GROUP.8xg"}),
+				exact: true}).click();
+			await rowof(page, "GROUP.8xg").locator(".whole").waitFor();
+			await box(page, w, "HELLO.8xp").fill("GAME");
+			await openall(page);
+			await rowof(page, "GAME.8xp").locator(".free").waitFor();
+			assert.deepEqual(await unfit(page), [], "after Split");
 		});
 	});
 }

@@ -12,8 +12,8 @@ import http from "node:http";
 import {choose, console_, consolerename, entriesof, example, files, game,
 	gamezips, launch, opened, outcome, ownnames, pagefile, programfile,
 	readzip, renameall, rowbuttons, rowof, samples, screenshot,
-	session as opensession, targets, tempdir, variablefile, violations}
-	from "../harness.mjs";
+	session as opensession, targets, tempdir, variablefile, violations,
+	withentries} from "../harness.mjs";
 
 let browser;
 before(async () => {
@@ -456,14 +456,6 @@ function backupfile() {
 
 function le16(n) {
 	return Buffer.from([n & 0xff, n >> 8 & 0xff]);
-}
-
-// A file of the entries given after the header of file: a group of them,
-// or a file of one entry alone.
-function withentries(file, entries) {
-	const data = Buffer.concat(entries);
-	return Buffer.concat([file.subarray(0, 53), le16(data.length), data,
-		le16(data.reduce((s, b) => s + b, 0) & 0xffff)]);
 }
 
 // A variable as a group object holds it: its type byte (flags in the top
@@ -1279,6 +1271,13 @@ describe("ZIP archives", () => {
 			assert.deepEqual(await page.locator("#rows .file").allTextContents(),
 				["python-deflated.zip", "PACK.8xg", "ONE.8xp", "TWO.8xp",
 					"GAME84.8xp", "GAMECE.8xp", "LIBCE.8xp"]);
+			// Chosen again inside another, its files are the same rows.
+			const again = python(dir, "again.zip", [
+				["GAMECE.8xp", hex(fs.readFileSync(path.join(dir, "GAME/CE/GAMECE.8xp"))),
+					"stored"]]);
+			await choose(page, [again]);
+			assert.equal(await status(page), "again.zip is a ZIP archive: 1 " +
+				"calculator file was taken out of it, below. 1 was already in the list.");
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
