@@ -523,6 +523,10 @@ const rows = (() => {
 		if (row.gone)
 			return "gone";
 		forget(row);
+		// A file whose one name is fixed is given back as it is, so that
+		// a split group's parts together still hold all it held.
+		if (row.state === "fixed" && row.found.damage === "none" && standing(row))
+			downloads.offer(row, row.bytes, row.file.name, "kept");
 		if (!row.renamable)
 			return row.state;
 		if (!standing(row))
@@ -659,6 +663,8 @@ const rows = (() => {
 			showstanding(row);
 		if (row.result !== null)
 			showresult(row);
+		else if (row.download !== null)
+			downloads.rename(row, row.download.name);
 	}
 
 	return {add, remove, contents, showclash, showstanding, standing,

@@ -1183,6 +1183,42 @@ describe("many files and groups", () => {
 				`part ${i}`);
 	});
 
+	// Split, the parts hold every variable of the group between them: the
+	// window settings, whose one name cannot change, are given back as
+	// they are, on their row and in Download all, beside r1 renamed.
+	test("ABC.8xg split: every part downloads, the window settings " +
+		"unchanged", async (t) => {
+		const abc = samples().find((file) => path.basename(file) === "ABC.8xg");
+		const wait = samples().find((file) => path.basename(file) === "TESTWAIT.8xp");
+		if (!abc || !wait) {
+			t.skip("ZIRADA_SAMPLES holds no ABC.8xg and TESTWAIT.8xp");
+			return;
+		}
+		const bytes = fs.readFileSync(abc);
+		const alone = ABC.map((v) => partfile(bytes, {...v,
+			data: bytes.subarray(v.from, v.to)}));
+		const [r1] = files(t, {"R1.8xy": alone[0]});
+		const want = [consolerename(r1, Buffer.from(ABC[0].field)).written, alone[1],
+			consolerename(wait, "TESTWAIT").written];
+		const page = await session(t, {viewport: {width: 1000, height: 800}});
+		await choose(page, [abc, wait]);
+		const row = await opened(page, abc);
+		await row.getByRole("button", {name: "Split into separate files: ABC.8xg"})
+			.click();
+		await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+		await renameall(page);
+		const rows = page.locator(".row").filter({hasText: "From the group ABC.8xg."});
+		for (const [i, part] of alone.entries()) {
+			const link = rows.nth(i).locator(".download");
+			const [saved] = await Promise.all([page.waitForEvent("download"),
+				link.click()]);
+			assert.deepEqual(fs.readFileSync(await saved.path()), want[i], `part ${i}`);
+			assert.equal(want[i].length, part.length);
+		}
+		const {members} = await zipall(page, 3);
+		assert.deepEqual(members.map((m) => m.bytes), want);
+	});
+
 	test("the offline copy's package links lead to the download site, and " +
 		"over http stay beside the page", async (t) => {
 		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
