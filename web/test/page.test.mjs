@@ -897,10 +897,13 @@ describe("knowing each file", () => {
 		await renameall(page);
 		assert.equal(await status(page),
 			"Renamed 0 of 0. 2 keep their one name.");
+		// Each is given back as it is, to send beside the renamed files.
 		for (const file of chosen) {
 			const row = rowof(page, file);
-			assert.equal(await row.getByRole("link").count(), 0);
 			assert.equal(await rowbuttons(row).count(), 0);
+			const [saved] = await Promise.all([page.waitForEvent("download"),
+				row.getByRole("link", {name: `Download ${path.basename(file)}`}).click()]);
+			assert.deepEqual(fs.readFileSync(await saved.path()), fs.readFileSync(file));
 		}
 	});
 });
