@@ -343,6 +343,14 @@ const rows = (() => {
 		showadvice(row);
 	}
 
+	// How many variables the row's file holds, where all can be read: a
+	// group object's, not the one it is.
+	function held(row) {
+		if (row.found?.kind === "group" && row.entries && !row.unread)
+			return row.entries.length;
+		return row.found?.count ?? 0;
+	}
+
 	// Lists the variables a group holds, in the calculator's spelling, and
 	// offers to split it where it holds more than one, or any in a group
 	// object: a file of one variable split is the file itself. Of a group
@@ -354,6 +362,7 @@ const rows = (() => {
 			return;
 		const {object, whole, entries} = await program.entries(row.bytes);
 		row.entries = entries;
+		row.unread = object && !whole;
 		const list = $(".entries", row.element);
 		const items = entries.map((entry) => say("entry", {
 			name: unshown(entry.shown),
@@ -496,6 +505,8 @@ const rows = (() => {
 		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
 		if (found.count > 1)
 			said = say("group", {n: found.count, name: found.shown});
+		else if (held(row) > 1)
+			said = capital(say("groups", {n: 1, v: held(row)})) + ".";
 		row.state = damage === "" ? "intact" : "damaged";
 		showwhat(row, kindword(found.count > 1 ? "group" : found.kind, damage),
 			said + damage, damage !== "");
@@ -667,6 +678,6 @@ const rows = (() => {
 			downloads.rename(row, row.download.name);
 	}
 
-	return {add, remove, contents, showclash, showstanding, standing,
+	return {add, remove, contents, showclash, showstanding, standing, held,
 		variables, typed, parts, rename, reword};
 })();

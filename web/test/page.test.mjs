@@ -1222,6 +1222,30 @@ describe("many files and groups", () => {
 		assert.deepEqual(members.map((m) => m.bytes), want);
 	});
 
+	// Each file in one class, as its row says it: an empty file holds no
+	// variable (not "damaged"), and a group object is a group of its
+	// variables.
+	test("the summary counts an empty file and a group object as their rows " +
+		"say them", async (t) => {
+		const abc = samples().find((file) => path.basename(file) === "ABC.8xg");
+		if (!abc) {
+			t.skip("ZIRADA_SAMPLES holds no ABC.8xg");
+			return;
+		}
+		const header = [...Buffer.from("**TI83F*\x1a\x0a\x00", "latin1"),
+			...new Array(42).fill(0), 0, 0];
+		const chosen = [abc, ...files(t, {"EMPTY.8xp": Buffer.from([...header, 0, 0]),
+			"P.8xp": variablefile(5, Buffer.from("P"), [1, 0, 0x31])})];
+		const page = await session(t);
+		await choose(page, chosen);
+		assert.equal(await status(page), "3 files: a group of 2 variables, " +
+			"1 holds no variable, a program.");
+		assert.equal(await rowof(page, "EMPTY.8xp").locator(".kind").textContent(),
+			"Holds no variable");
+		assert.equal(await (await opened(page, abc)).locator(".what").textContent(),
+			"A group of 2 variables.");
+	});
+
 	test("the offline copy's package links lead to the download site, and " +
 		"over http stay beside the page", async (t) => {
 		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
