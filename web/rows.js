@@ -77,9 +77,12 @@ const rows = (() => {
 			return;
 		const {count, note, gate} = row.advice = advice(row);
 		$(".count", row.element).textContent = count;
+		// A row standing down for its group or its parts takes no name.
+		const stands = standing(row);
+		row.input.disabled = $(".theta", row.element).disabled = !stands;
 		const shown = $(".note", row.element);
 		shown.textContent = note;
-		shown.hidden = note === "";
+		shown.hidden = note === "" || !stands;
 		shown.classList.toggle("fine", !gate);
 		row.gate = gate;
 		if (gate)
@@ -332,6 +335,7 @@ const rows = (() => {
 		stood.textContent = text;
 		stood.hidden = text === "";
 		if (row.parts !== null) {
+			$(".what", row.element).textContent = groupsaid(row);
 			$(".split", row.element).hidden = !row.whole;
 			$(".whole", row.element).hidden = row.whole;
 			label(row);
@@ -349,6 +353,14 @@ const rows = (() => {
 		if (row.found?.kind === "group" && row.entries && !row.unread)
 			return row.entries.length;
 		return row.found?.count ?? 0;
+	}
+
+	// What a group is: of a group of files standing for itself, which of
+	// its names Rename changes.
+	function groupsaid(row) {
+		if (row.found.count > 1 && standing(row))
+			return say("group", {n: row.found.count, name: row.found.shown});
+		return capital(say("groups", {n: 1, v: held(row)})) + ".";
 	}
 
 	// Lists the variables a group holds, in the calculator's spelling, and
@@ -503,10 +515,8 @@ const rows = (() => {
 			return;
 		}
 		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
-		if (found.count > 1)
-			said = say("group", {n: found.count, name: found.shown});
-		else if (held(row) > 1)
-			said = capital(say("groups", {n: 1, v: held(row)})) + ".";
+		if (held(row) > 1)
+			said = groupsaid(row);
 		row.state = damage === "" ? "intact" : "damaged";
 		showwhat(row, kindword(found.count > 1 ? "group" : found.kind, damage),
 			said + damage, damage !== "");

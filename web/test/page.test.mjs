@@ -1246,6 +1246,33 @@ describe("many files and groups", () => {
 			"A group of 2 variables.");
 	});
 
+	// Split, a group's row stands down: its name box takes no name until
+	// the whole group is asked for again, and it says nothing of renaming
+	// its first variable, nor the notes of a name it no longer gives.
+	test("a split group's row takes no name and says no more of one",
+		async (t) => {
+		const first = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
+		const data = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
+		const [made] = files(t, {"CLIBS.8xg":
+			withentries(first, [first, data].flatMap(entriesof))});
+		const page = await session(t);
+		await choose(page, [made]);
+		const row = await opened(page, made);
+		const name = row.getByRole("textbox", {name: "New name for CLIBS.8xg", exact: true});
+		await name.fill("DATA");
+		assert.match(await row.locator(".what").textContent(), /only the first/);
+		await row.getByRole("button", {name: "Split into separate files: CLIBS.8xg"})
+			.click();
+		await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+		assert.equal(await name.isDisabled(), true);
+		assert.equal(await row.locator(".what").textContent(), "A group of 2 variables.");
+		assert.equal(await row.locator(".note").isVisible(), false);
+		await row.getByRole("button", {name: /^Use the whole group/}).click();
+		await page.getByRole("status").filter({hasText: /^The whole group/}).waitFor();
+		assert.equal(await name.isDisabled(), false);
+		assert.match(await row.locator(".what").textContent(), /only the first/);
+	});
+
 	test("the offline copy's package links lead to the download site, and " +
 		"over http stay beside the page", async (t) => {
 		const links = (page) => page.locator("a[href*='lib/']").evaluateAll(
