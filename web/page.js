@@ -70,10 +70,13 @@
 		const classes = new Map();
 		for (const row of added) {
 			let key = row.state;
-			if (row.state in APART)
+			const held = rows.held(row);
+			if (row.found?.damage === "novariables")
+				key = "apart.empty";
+			else if (row.state in APART)
 				key = `apart.${row.state}`;
-			else if (row.found.count > 1)
-				key = `group ${row.found.count}`;
+			else if (held > 1)
+				key = `group ${held}`;
 			else
 				key = `kinds.${row.found.kind}`;
 			classes.set(key, (classes.get(key) ?? 0) + 1);

@@ -367,6 +367,14 @@ const rows = (() => {
 		showadvice(row);
 	}
 
+	// How many variables the row's file holds, where all can be read: a
+	// group object's, not the one it is.
+	function held(row) {
+		if (row.found?.kind === "group" && row.entries && !row.unread)
+			return row.entries.length;
+		return row.found?.count ?? 0;
+	}
+
 	// Lists the variables a group holds, in the calculator's spelling, and
 	// offers to split it where it holds more than one, or any in a group
 	// object: a file of one variable split is the file itself. Of a group
@@ -378,6 +386,7 @@ const rows = (() => {
 			return;
 		const {object, whole, entries} = await program.entries(row.bytes);
 		row.entries = entries;
+		row.unread = object && !whole;
 		const list = $(".entries", row.element);
 		const items = entries.map((entry) => say("entry", {
 			name: unshown(entry.shown),
@@ -520,6 +529,8 @@ const rows = (() => {
 		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
 		if (found.count > 1)
 			said = say("group", {n: found.count, name: found.shown});
+		else if (held(row) > 1)
+			said = capital(say("groups", {n: 1, v: held(row)})) + ".";
 		row.state = damage === "" ? "intact" : "damaged";
 		showwhat(row, kindword(found.count > 1 ? "group" : found.kind, damage),
 			said + damage, damage !== "");
@@ -547,6 +558,10 @@ const rows = (() => {
 		if (row.gone)
 			return "gone";
 		forget(row);
+		// A file whose one name is fixed is given back as it is, so that
+		// a split group's parts together still hold all it held.
+		if (row.state === "fixed" && row.found.damage === "none" && standing(row))
+			downloads.offer(row, row.bytes, row.file.name, "kept");
 		if (!row.renamable)
 			return row.state;
 		if (!standing(row))
@@ -683,8 +698,10 @@ const rows = (() => {
 			showstanding(row);
 		if (row.result !== null)
 			showresult(row);
+		else if (row.download !== null)
+			downloads.rename(row, row.download.name);
 	}
 
-	return {add, remove, contents, showclash, showstanding, standing,
+	return {add, remove, contents, showclash, showstanding, standing, held,
 		variables, typed, parts, rename, reword};
 })();

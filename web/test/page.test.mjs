@@ -897,10 +897,13 @@ describe("knowing each file", () => {
 		await renameall(page);
 		assert.equal(await status(page),
 			"Renamed 0 of 0. 2 keep their one name.");
+		// Each is given back as it is, to send beside the renamed files.
 		for (const file of chosen) {
 			const row = rowof(page, file);
-			assert.equal(await row.getByRole("link").count(), 0);
 			assert.equal(await rowbuttons(row).count(), 0);
+			const [saved] = await Promise.all([page.waitForEvent("download"),
+				row.getByRole("link", {name: `Download ${path.basename(file)}`}).click()]);
+			assert.deepEqual(fs.readFileSync(await saved.path()), fs.readFileSync(file));
 		}
 	});
 });
@@ -1181,6 +1184,66 @@ describe("many files and groups", () => {
 		for (const [i, want] of written.entries())
 			assert.deepEqual(members[downloaded.indexOf(`${i}`)].bytes, want,
 				`part ${i}`);
+	});
+
+	// Split, the parts hold every variable of the group between them: the
+	// window settings, whose one name cannot change, are given back as
+	// they are, on their row and in Download all, beside r1 renamed.
+	test("ABC.8xg split: every part downloads, the window settings " +
+		"unchanged", async (t) => {
+		const abc = samples().find((file) => path.basename(file) === "ABC.8xg");
+		const wait = samples().find((file) => path.basename(file) === "TESTWAIT.8xp");
+		if (!abc || !wait) {
+			t.skip("ZIRADA_SAMPLES holds no ABC.8xg and TESTWAIT.8xp");
+			return;
+		}
+		const bytes = fs.readFileSync(abc);
+		const alone = ABC.map((v) => partfile(bytes, {...v,
+			data: bytes.subarray(v.from, v.to)}));
+		const [r1] = files(t, {"R1.8xy": alone[0]});
+		const want = [consolerename(r1, Buffer.from(ABC[0].field)).written, alone[1],
+			consolerename(wait, "TESTWAIT").written];
+		const page = await session(t, {viewport: {width: 1000, height: 800}});
+		await choose(page, [abc, wait]);
+		const row = await opened(page, abc);
+		await row.getByRole("button", {name: "Split into separate files: ABC.8xg"})
+			.click();
+		await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
+		await renameall(page);
+		const rows = page.locator(".row").filter({hasText: "From the group ABC.8xg."});
+		for (const [i, part] of alone.entries()) {
+			const link = rows.nth(i).locator(".download");
+			const [saved] = await Promise.all([page.waitForEvent("download"),
+				link.click()]);
+			assert.deepEqual(fs.readFileSync(await saved.path()), want[i], `part ${i}`);
+			assert.equal(want[i].length, part.length);
+		}
+		const {members} = await zipall(page, 3);
+		assert.deepEqual(members.map((m) => m.bytes), want);
+	});
+
+	// Each file in one class, as its row says it: an empty file holds no
+	// variable (not "damaged"), and a group object is a group of its
+	// variables.
+	test("the summary counts an empty file and a group object as their rows " +
+		"say them", async (t) => {
+		const abc = samples().find((file) => path.basename(file) === "ABC.8xg");
+		if (!abc) {
+			t.skip("ZIRADA_SAMPLES holds no ABC.8xg");
+			return;
+		}
+		const header = [...Buffer.from("**TI83F*\x1a\x0a\x00", "latin1"),
+			...new Array(42).fill(0), 0, 0];
+		const chosen = [abc, ...files(t, {"EMPTY.8xp": Buffer.from([...header, 0, 0]),
+			"P.8xp": variablefile(5, Buffer.from("P"), [1, 0, 0x31])})];
+		const page = await session(t);
+		await choose(page, chosen);
+		assert.equal(await status(page), "3 files: a group of 2 variables, " +
+			"1 holds no variable, a program.");
+		assert.equal(await rowof(page, "EMPTY.8xp").locator(".kind").textContent(),
+			"Holds no variable");
+		assert.equal(await (await opened(page, abc)).locator(".what").textContent(),
+			"A group of 2 variables.");
 	});
 
 	test("the offline copy's package links lead to the download site, and " +
