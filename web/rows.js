@@ -159,6 +159,9 @@ const rows = (() => {
 
 	let made = 0;
 
+	// How much of the end of a long file name its line always shows.
+	const TAIL = 10;
+
 	// The row's template without the line breaks that lay out its source:
 	// each would be a node of every row, a class's batch holds thousands.
 	const template = $("#row").content.firstElementChild;
@@ -198,6 +201,27 @@ const rows = (() => {
 			say("wholefor", {file: file.name}));
 	}
 
+	// The file's name on its line, cut in the middle where it does not fit,
+	// so that the end that tells PROGRAMME01 from PROGRAMME02 still shows;
+	// whole in its title and in the row's details.
+	function showname(element, name) {
+		const heading = $(".file", element);
+		const chars = [...name];
+		heading.title = name;
+		$(".fullname", element).textContent = name;
+		if (chars.length <= TAIL) {
+			heading.textContent = name;
+			return;
+		}
+		const head = document.createElement("span");
+		const tail = document.createElement("span");
+		head.textContent = chars.slice(0, -TAIL).join("");
+		tail.textContent = chars.slice(-TAIL).join("");
+		heading.append(head, tail);
+		// Its two parts are boxes of their own, which would be read apart.
+		heading.setAttribute("aria-label", name);
+	}
+
 	// The file's size, once read.
 	function sized(row) {
 		$(".size", row.element).textContent = row.bytes === null ? ""
@@ -224,7 +248,7 @@ const rows = (() => {
 			result: null, parts: null, whole: false, free: "", gone: false,
 			runs: 0};
 		const id = element.id = `row${++made}`;
-		$(".file", element).textContent = file.name;
+		showname(element, file.name);
 		$(".from", element).hidden = from === null;
 		for (const part of ["note", "clash", "count", "about"])
 			$(`.${part}`, element).id = `${id}-${part}`;

@@ -262,6 +262,23 @@ for (const [lang, w] of Object.entries(WORDS)) {
 	});
 }
 
+// The rows' file names whose last characters (what tells PROGRAMME01.8xp
+// from PROGRAMME02.8xp) are not all on screen.
+function endshidden() {
+	return [...document.querySelectorAll("#rows .file")].filter((heading) => {
+		const walker = document.createTreeWalker(heading, NodeFilter.SHOW_TEXT);
+		let last = null;
+		while (walker.nextNode())
+			last = walker.currentNode;
+		const end = document.createRange();
+		end.setStart(last, Math.max(0, last.length - 6));
+		end.setEnd(last, last.length);
+		const shown = end.getBoundingClientRect();
+		const box = heading.getBoundingClientRect();
+		return shown.left < box.left - 0.5 || shown.right > box.right + 0.5;
+	}).map((heading) => heading.textContent);
+}
+
 // Rows as a class's batch has them: renamed, needing Rename anyway, damaged,
 // refused, a long file name; on a phone, a small tablet and a laptop.
 for (const lang of ["en", "fr", "de"]) {
@@ -272,7 +289,9 @@ for (const lang of ["en", "fr", "de"]) {
 			viewport: {width: 320, height: 640}});
 		const made = [...fixtures(t), ...files(t, {
 			"A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp": programfile(300, "LONG"),
-			"SPACE.8xp": programfile(301, "SPACE")})];
+			"SPACE.8xp": programfile(301, "SPACE"),
+			"PROGRAMME01.8xp": programfile(302, "PROG01"),
+			"PROGRAMME02.8xp": programfile(303, "PROG02")})];
 		await choose(page, w, made);
 		await box(page, w, "SPACE.8xp").fill("MY GAME");
 		await box(page, w, "A_LONG_FILE_NAME_FROM_THE_TEACHER.8xp").fill("ABCDEFGH");
@@ -288,7 +307,15 @@ for (const lang of ["en", "fr", "de"]) {
 			assert.deepEqual(small, [], `controls under 24 px at ${width} px`);
 			assert.deepEqual(lines.filter(([, n]) => n > most), [],
 				`rows of more than ${most} lines at ${width} px`);
+			assert.deepEqual(await page.evaluate(endshidden), [],
+				`file names whose end is cut at ${width} px`);
 		}
+		assert.equal(await rowof(page, "PROGRAMME02.8xp").locator(".file")
+			.getAttribute("title"), "PROGRAMME02.8xp");
+		await rowof(page, "PROGRAMME02.8xp").getByRole("button",
+			{name: fill(w.detailsfor, {file: "PROGRAMME02.8xp"}), exact: true}).click();
+		assert.match(await rowof(page, "PROGRAMME02.8xp").locator(".about").innerText(),
+			/PROGRAMME02\.8xp/);
 	});
 }
 
