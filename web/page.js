@@ -45,6 +45,13 @@
 	let breathed = 0;
 
 	async function progress(key, done, n) {
+		if (pause) {
+			const at = era;
+			pause.reached();
+			await pause.over;
+			if (era !== at)
+				return;
+		}
 		if (done === 1)
 			breathed = performance.now();
 		if (performance.now() - breathed < 50)
@@ -484,20 +491,43 @@
 		typed: chosen.filter(rows.typed).length};
 	}
 
+	// Long work waits at its next step while Clear asks, so that what the
+	// question counts is what the answer would lose.
+	let pause = null;
+
+	function resume() {
+		pause?.resume();
+		pause = null;
+	}
+
 	// Empties the list, asking first where work would be lost.
 	function clearlist() {
+		if (pause)
+			return;
+		let reached;
+		let resumed;
+		const over = new Promise((resolve) => (resumed = resolve));
+		const stopped = new Promise((resolve) => (reached = resolve));
+		pause = {over, reached, resume: resumed};
 		const lose = unfinished();
 		if (lose.renamed === 0 && lose.typed === 0) {
 			empty();
+			resume();
 			return;
 		}
+		ask(lose);
+		dialogs.open(clearing);
+		// The step under way may finish one more before the work waits.
+		stopped.then(() => pause?.over === over && ask(unfinished()));
+	}
+
+	function ask(lose) {
 		const said = [];
 		for (const kind of ["renamed", "typed"])
 			if (lose[kind] > 0)
 				said.push(say(`lose.${kind}`, {n: lose[kind]}));
 		said.push(say("clearask"));
 		$("#clearingsaid").textContent = said.join(" ");
-		dialogs.open(clearing);
 	}
 
 	// Stops the work under way and empties the list: no row's address is
@@ -519,6 +549,7 @@
 			empty();
 		else
 			clear.focus();
+		resume();
 	});
 
 	// Leaving the page with work that would be lost asks the browser's

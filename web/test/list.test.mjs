@@ -494,4 +494,39 @@ describe("long work", () => {
 		assert.equal(await status(page), fill(w.chosen.other, {n: 2,
 			what: fill(w.counted, {n: 2, kinds: w.kinds.program.other})}));
 	});
+
+	test("Clear's question during a long Rename stays true while it is open",
+		async (t) => {
+		const w = WORDS.en;
+		const page = await session(t, "en");
+		const chosen = files(t, Object.fromEntries(Array.from({length: 600},
+			(_, i) => [`P${i}.8xp`, programfile(100, `P${i}`)])));
+		await page.locator("#files").setInputFiles(chosen);
+		await page.getByRole("status").filter({hasText: /^600 files/}).waitFor();
+		// Each rename a moment long, as on a slow machine.
+		await page.evaluate(() => {
+			const rename = program.rename;
+			program.rename = async (...args) => {
+				await new Promise((resolve) => setTimeout(resolve, 5));
+				return rename(...args);
+			};
+		});
+		await page.locator("#rename").click();
+		const links = page.locator(".row .download:not([hidden])");
+		await page.waitForFunction(() =>
+			document.querySelectorAll(".row .download:not([hidden])").length >= 20);
+		await page.locator("#clear").click();
+		await page.getByRole("dialog").waitFor();
+		await new Promise((resolve) => setTimeout(resolve, 500));
+		const n = await links.count();
+		assert.ok(n < chosen.length, "the Rename waits while Clear asks");
+		assert.equal(await page.locator("#clearingsaid").textContent(),
+			plural("en", w.lose.renamed, n).replace("{n}", n) + " " + w.clearask);
+		await new Promise((resolve) => setTimeout(resolve, 300));
+		assert.equal(await links.count(), n);
+		await page.getByRole("dialog").getByRole("button", {name: w.shell.clear})
+			.click();
+		await page.getByRole("status").filter({hasText: /^The list is empty/}).waitFor();
+		assert.equal(await page.locator(".row").count(), 0);
+	});
 });
