@@ -376,7 +376,7 @@ describe("a group after Split", () => {
 		}
 		await renameall(page, w);
 		assert.match(await status(page), new RegExp(
-			fill(plural("en", w.skipped.stood, 2), {n: 2}).replace(/[.()]/g, "\\$&")));
+			fill(plural("en", w.skipped.stood, chosen.length), {n: chosen.length}).replace(/[.()]/g, "\\$&")));
 		for (const file of chosen)
 			assert.equal(await rowof(page, file).locator(".download").isVisible(), false);
 		const members = await zipall(page);
@@ -391,7 +391,9 @@ describe("a group after Split", () => {
 		await (await open(page, chosen[0])).locator(".whole").click();
 		await page.getByRole("status").filter({hasText: /^The whole group/}).waitFor();
 		await renameall(page, w);
-		const again = await zipall(page);
+		// Alone in the list, the group has its own link and no Download all.
+		const again = chosen.length > 1 ? await zipall(page) :
+			[await download(page, chosen[0])];
 		assert.deepEqual(again.map((m) => m.name).filter((n) => n.endsWith(".8xg")),
 			["CLIBS.8xg"]);
 		assert.deepEqual(again[0].bytes, consolerename(chosen[0], "NEWFIRST").written);
