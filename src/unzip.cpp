@@ -246,7 +246,9 @@ Opened open(const Bytes& b, const std::string& within, int depth,
 Fault
 locate(const Bytes& b, std::uint64_t end, const Listed& m, std::uint64_t* at)
 {
-	if (m.offset + localsize > end || b.le(m.offset, 4) != localsig)
+	// The offset may be any 64 bits that ZIP64 gives.
+	if (m.offset > end || end - m.offset < localsize ||
+	    b.le(m.offset, 4) != localsig)
 		return Fault::mismatch;
 	unsigned flags = static_cast<unsigned>(b.le(m.offset + 6, 2));
 	std::uint64_t namelen = b.le(m.offset + 26, 2);

@@ -383,6 +383,23 @@ TEST(Unzip, Faults)
 	u = unzipped(over);
 	ASSERT_EQ(u.found.size(), 1u);
 	EXPECT_EQ(u.found[0].fault, Fault::cut);
+
+	// A member whose ZIP64 offset lies past the archive, as far as 64 bits
+	// go, lies nowhere in it.
+	for (std::uint64_t offset : {std::uint64_t{whole.size()},
+	         ~std::uint64_t{0} - 29, ~std::uint64_t{0}}) {
+		std::string far = whole;
+		std::string extra = le(1, 2) + le(8, 2) + le(offset, 8);
+		far.insert(centralat + 46 + good.name.size(), extra);
+		far.replace(centralat + 30, 2, le(extra.size(), 2));
+		far.replace(centralat + 42, 4, le(0xFFFFFFFF, 4));
+		far.replace(far.size() - 10, 4,
+		    le(whole.size() - 22 - centralat + extra.size(), 4));
+		u = unzipped(far);
+		ASSERT_EQ(u.opened, Opened::done) << offset;
+		ASSERT_EQ(u.found.size(), 1u);
+		EXPECT_EQ(u.found[0].fault, Fault::mismatch) << offset;
+	}
 }
 
 // Archives that cannot be read at all, said as a whole; bounds reached.
