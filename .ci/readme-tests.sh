@@ -6,7 +6,9 @@
 
 echo "== the README's test command (the program linked with musl)"
 command='cmake -B build && cmake --build build -j && ctest --test-dir build --output-on-failure --no-tests=error'
-sed 's/^[[:space:]]*//' README.md | grep -qxF "$command" ||
+# grep reads all of it: one that quit at the first match could leave sed
+# writing to a closed pipe, and pipefail would take that for a failure.
+sed 's/^[[:space:]]*//' README.md | grep -xF "$command" >/dev/null ||
 	{ echo "README.md no longer gives the test command: $command"; exit 1; }
 use_samples
 need_web_modules
