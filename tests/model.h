@@ -14,6 +14,9 @@ struct Renamed {
 	std::uint16_t sum; // the checksum in its last two bytes
 };
 
+// What the program prints when its arguments will not do.
+extern const std::string helptext;
+
 // The rename of a source of at least 70 bytes.
 Renamed renamed(const std::string& source, const std::string& newname);
 
