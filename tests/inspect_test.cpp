@@ -222,13 +222,7 @@ TEST(Inspect, Endings)
 	std::string data = program.substr(55, program.size() - 57);
 	// An entry of type whose data is its length and length zeros.
 	auto entryof = [](int type, std::size_t length) {
-		auto le16 = [](std::size_t v) {
-			return std::string{static_cast<char>(v & 0xFF),
-			    static_cast<char>(v >> 8 & 0xFF)};
-		};
-		std::string body = le16(length) + std::string(length, '\0');
-		return le16(13) + le16(body.size()) + static_cast<char>(type) +
-		    std::string(10, '\0') + le16(body.size()) + body;
+		return entry(type, "", counted(std::string(length, '\0')));
 	};
 	const struct {
 		const char* what;
@@ -307,19 +301,12 @@ std::string
 backupfile(
     const char* signature, std::string header, const std::string blocks[3])
 {
-	auto le16 = [](std::size_t n) {
-		return std::string{static_cast<char>(n & 0xFF),
-		    static_cast<char>(n >> 8 & 0xFF)};
-	};
-	std::string data = le16(header.size()) + header;
+	std::string data = counted(header);
 	for (int i = 0; i < 3; i++)
-		data += le16(blocks[i].size()) + blocks[i];
-	unsigned sum = 0;
-	for (unsigned char c : data)
-		sum += c;
-	std::string f =
-	    signature + std::string("\x1a\x0a") + '\0' + std::string(42, ' ');
-	return f + le16(data.size()) + data + le16(sum & 0xFFFF);
+		data += counted(blocks[i]);
+	return filed(
+	    signature + std::string("\x1a\x0a") + '\0' + std::string(42, ' '),
+	    data);
 }
 
 TEST(Inspect, Backups)
