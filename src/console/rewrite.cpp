@@ -1,22 +1,16 @@
 #include "rewrite.h"
 
+#include "format.h"
 #include "platform.h"
 
 #include <stddef.h>
 #include <stdlib.h>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace {
 
-// The rename relies on these positions of a TI-83 (Plus) variable file only;
-// no field is interpreted, so any file is rewritten at the same places.
-constexpr size_t headerlen = 55; // signature, comment, data length
-constexpr size_t entrylen = 5;   // entry header length, data length, type
-constexpr size_t namelen = 8;    // variable name, zero-padded
-constexpr size_t nameat = headerlen + entrylen;
+// The rename relies on the positions of the data section, the name field
+// and the sum alone; no field is interpreted, so any file is rewritten at
+// the same places.
 constexpr size_t nameend = nameat + namelen;
 
 // The source is read a block at a time, and each block written whole: the
@@ -33,67 +27,6 @@ constexpr size_t pagesize = 4096;
 // send its inputs both ways.
 constexpr size_t smallsize = blocksize / 8;
 static_assert(blocksize >= nameend, "the first block holds the name field");
-
-// The checksum is the sum of the data section's bytes modulo 65536; wider
-// sums are cut to 16 bits once, which gives the same result as wrapping at
-// each byte. psadbw adds 16 or 32 bytes a step, where a plain loop adds
-// about four.
-#if defined(__x86_64__)
-uint64_t
-sumsse2(const unsigned char* p, size_t n)
-{
-	const __m128i zero = _mm_setzero_si128();
-	__m128i total = zero;
-	size_t i = 0;
-	for (; i + 16 <= n; i += 16) {
-		__m128i bytes =
-		    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-		total = _mm_add_epi64(total, _mm_sad_epu8(bytes, zero));
-	}
-	uint64_t sum = static_cast<uint64_t>(_mm_cvtsi128_si64(total)) +
-	    static_cast<uint64_t>(
-	        _mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
-	for (; i < n; i++)
-		sum += p[i];
-	return sum;
-}
-
-__attribute__((target("avx2"))) uint64_t
-sumavx2(const unsigned char* p, size_t n)
-{
-	const __m256i zero = _mm256_setzero_si256();
-	__m256i total = zero;
-	size_t i = 0;
-	for (; i + 32 <= n; i += 32) {
-		__m256i bytes =
-		    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-		total = _mm256_add_epi64(total, _mm256_sad_epu8(bytes, zero));
-	}
-	__m128i half = _mm_add_epi64(
-	    _mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
-	uint64_t sum = static_cast<uint64_t>(_mm_cvtsi128_si64(half)) +
-	    static_cast<uint64_t>(
-	        _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half)));
-	for (; i < n; i++)
-		sum += p[i];
-	return sum;
-}
-#endif
-
-uint16_t
-addsum(uint16_t sum, const unsigned char* p, size_t n)
-{
-#if defined(__x86_64__)
-	if (n >= 64)
-		return static_cast<uint16_t>(sum +
-		    (__builtin_cpu_supports("avx2") ? sumavx2(p, n)
-		                                    : sumsse2(p, n)));
-#endif
-	uint64_t total = sum;
-	for (size_t i = 0; i < n; i++)
-		total += p[i];
-	return static_cast<uint16_t>(total);
-}
 
 // The two ends of the pass: their descriptors when both have one, so that
 // the bytes go straight between the files and the buffer; otherwise (a
@@ -178,8 +111,8 @@ putname(unsigned char* field, const char* newname)
 int64_t
 toread(int64_t size)
 {
-	return size - sumlen > int64_t{nameend} ? size - sumlen
-	                                        : int64_t{nameend};
+	constexpr int64_t sum = sumlen;
+	return size - sum > int64_t{nameend} ? size - sum : int64_t{nameend};
 }
 
 // The size of the next block of the left bytes of the pass.
@@ -203,12 +136,12 @@ copyblocks(Ends& ends, int64_t size, const char* newname, unsigned char* buf,
 	if (!pull(ends, buf, n))
 		return sum;
 	printsum(sum);
-	sum = addsum(sum, buf + headerlen, entrylen);
+	sum = checksum(buf + dataat, nameat - dataat, sum);
 	printsum(sum);
 	putname(buf + nameat, newname);
-	sum = addsum(sum, buf + nameat, namelen);
+	sum = checksum(buf + nameat, namelen, sum);
 	printsum(sum);
-	sum = addsum(sum, buf + nameend, n - nameend);
+	sum = checksum(buf + nameend, n - nameend, sum);
 
 	for (left -= n; left > 0; left -= n) {
 		*end = Fault::write;
@@ -218,12 +151,12 @@ copyblocks(Ends& ends, int64_t size, const char* newname, unsigned char* buf,
 		*end = Fault::read;
 		if (!pull(ends, buf, n))
 			return sum;
-		sum = addsum(sum, buf, n);
+		sum = checksum(buf, n, sum);
 	}
 	buf[n] = LL(sum);
 	buf[n + 1] = HH(sum);
 	*end = Fault::write;
-	if (!push(ends, buf, n + size_t{sumlen}))
+	if (!push(ends, buf, n + sumlen))
 		return sum;
 	*end = Fault::none;
 	return sum;
@@ -241,7 +174,7 @@ copyends(Ends& ends, int64_t size, const char* newname, Pass* pass)
 		return 0;
 	printf("filesize: %lld\n", static_cast<long long>(size));
 
-	size_t n = blockof(toread(size)) + size_t{sumlen};
+	size_t n = blockof(toread(size)) + sumlen;
 	// The heap's first use would cost a one-file run a fifth more
 	// system calls.
 	if (n <= smallsize) {

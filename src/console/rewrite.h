@@ -6,14 +6,6 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// The smallest file that holds a header, the start of a variable entry, the
-// 8-byte name field and the checksum.
-constexpr int64_t minsize = 70;
-
-// The checksum that ends the file, low byte first. The source's own is
-// never read: a whole pass leaves the source this far from its end.
-constexpr int64_t sumlen = 2;
-
 constexpr uint8_t
 LL(uint16_t v)
 {

@@ -2,6 +2,7 @@
 //
 // usage: zirada source destination newname
 
+#include "format.h"
 #include "platform.h"
 #include "rewrite.h"
 
@@ -86,7 +87,7 @@ main(int argc, char* argv[])
 		return QUIET;
 	if (in.size < 0)
 		return fail("Error reading input file");
-	if (in.size < minsize)
+	if (in.size < int64_t{minsize})
 		return fail("Error: input file is too short");
 
 	Output dst = openoutput(dstname, in.perms);

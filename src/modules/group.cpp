@@ -1,19 +1,14 @@
 #include "group.h"
 
+#include "format.h"
+
 #include <cstring>
 
 namespace {
 
 // Type byte, a byte of no use here, version, address (2), archive byte.
 constexpr std::size_t fixedlen = 6;
-constexpr std::size_t namelen = 8;
 constexpr unsigned char typebits = 0x3F;
-
-unsigned
-le16(const unsigned char* p)
-{
-	return p[0] | p[1] << 8;
-}
 
 // How a type's name is held: after a length byte, that many bytes (a
 // program's, an application variable's, a group's); after a length byte,

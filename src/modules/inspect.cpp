@@ -1,21 +1,12 @@
 #include "inspect.h"
 
+#include "format.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 namespace {
-
-// The layout that every variable file of the TI-83 family shares: an
-// 11-byte signature, a 42-byte comment, the data section's length, the
-// data section (one entry for each variable) and its 16-bit sum.
-constexpr std::size_t signaturelen = 11;
-constexpr std::size_t datalenat = 53;
-constexpr std::size_t dataat = 55;
-constexpr std::size_t typeat = 59;
-constexpr std::size_t nameat = 60;
-constexpr std::size_t namelen = 8;
-constexpr std::size_t sumlen = 2;
 
 // The family is told by the first 8 bytes alone: the three after them
 // (1A 0A 00 from most link programs, 1A 0C or 00 00 from others) vary
@@ -87,12 +78,6 @@ foreignkind(const unsigned char* bytes, std::size_t n)
 	return istext(bytes, n) ? "text" : "";
 }
 
-unsigned
-le16(const unsigned char* p)
-{
-	return p[0] | p[1] << 8;
-}
-
 // A flash file says what it holds in its header's data type.
 const char*
 flashkind(const unsigned char* bytes, std::size_t n)
@@ -123,19 +108,20 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to,
 	std::size_t at = from;
 	found->clear();
 	while (at < to) {
-		if (to - at < 4)
+		if (to - at < entrytypeat)
 			return false;
 		unsigned header = le16(bytes + at);
-		unsigned length = le16(bytes + at + 2);
-		if (header != 11 && header != 13)
+		unsigned length = le16(bytes + at + entrylenat);
+		if (header != plainheader && header != versionedheader)
 			return false;
-		std::size_t again = at + 2 + header;
-		if (again + 2 > to || le16(bytes + again) != length ||
-		    to - (again + 2) < length)
+		std::size_t again = at + entrylenat + header;
+		std::size_t data = again + lengthlen;
+		if (data > to || le16(bytes + again) != length ||
+		    to - data < length)
 			return false;
 		Entry entry{
-		    at, again + 2 + length - at, again + 2, bytes[at + 4], {}};
-		std::memcpy(entry.name, bytes + at + 5, namelen);
+		    at, data + length - at, data, bytes[at + entrytypeat], {}};
+		std::memcpy(entry.name, bytes + at + entrynameat, namelen);
 		found->push_back(entry);
 		at += entry.size;
 	}
@@ -149,19 +135,20 @@ walk(const unsigned char* bytes, std::size_t from, std::size_t to,
 bool
 walkbackup(const unsigned char* bytes, std::size_t from, std::size_t to)
 {
-	if (to - from < 2)
+	if (to - from < lengthlen)
 		return false;
 	unsigned header = le16(bytes + from);
-	if (header < 9 || header > 12 || to - from - 2 < header)
+	if (header < backupleast || header > backupmost ||
+	    to - from - lengthlen < header)
 		return false;
-	const unsigned char* h = bytes + from + 2;
-	const unsigned lengths[] = {le16(h), le16(h + 3), le16(h + 5)};
-	std::size_t at = from + 2 + header;
-	for (unsigned length : lengths) {
-		if (to - at < 2 || le16(bytes + at) != length ||
-		    to - at - 2 < length)
+	const unsigned char* h = bytes + from + lengthlen;
+	std::size_t at = from + lengthlen + header;
+	for (std::size_t lengthat : backuplengths) {
+		unsigned length = le16(h + lengthat);
+		if (to - at < lengthlen || le16(bytes + at) != length ||
+		    to - at - lengthlen < length)
 			return false;
-		at += 2 + length;
+		at += lengthlen + length;
 	}
 	return at == to;
 }
@@ -169,10 +156,8 @@ walkbackup(const unsigned char* bytes, std::size_t from, std::size_t to)
 bool
 summed(const unsigned char* bytes, std::size_t n)
 {
-	unsigned sum = 0;
-	for (std::size_t i = dataat; i < n - sumlen; i++)
-		sum += bytes[i];
-	return (sum & 0xFFFF) == le16(bytes + n - sumlen);
+	return checksum(bytes + dataat, n - dataat - sumlen) ==
+	    le16(bytes + n - sumlen);
 }
 
 // An equation (0B is the newer form of 03) names itself as 03 does.
@@ -585,7 +570,7 @@ inspect(const unsigned char* bytes, std::size_t n)
 	bool length = le16(bytes + datalenat) == n - dataat - sumlen;
 	if (whole && length && found.count == 0)
 		found.damage = Damage::novariables;
-	else if (n < nameat + namelen + sumlen)
+	else if (n < minsize)
 		found.damage = Damage::tooshort;
 	else if (!length)
 		found.damage = Damage::length;

@@ -1,5 +1,6 @@
 #include "split.h"
 
+#include "format.h"
 #include "group.h"
 #include "inspect.h"
 
@@ -7,14 +8,12 @@
 
 namespace {
 
-// Signature and comment, before the data section's length.
-constexpr std::size_t headerlen = 53;
-
 void
 put16(std::string* out, unsigned v)
 {
-	*out += static_cast<char>(v & 0xFF);
-	*out += static_cast<char>(v >> 8 & 0xFF);
+	unsigned char le[2];
+	putle16(le, v);
+	out->append(reinterpret_cast<const char*>(le), sizeof le);
 }
 
 // A variable file of the one entry, with the signature and comment of the
@@ -23,13 +22,12 @@ put16(std::string* out, unsigned v)
 std::string
 filed(const unsigned char* bytes, const std::string& entry)
 {
-	std::string file(reinterpret_cast<const char*>(bytes), headerlen);
+	std::string file(reinterpret_cast<const char*>(bytes), datalenat);
 	put16(&file, static_cast<unsigned>(entry.size()));
 	file += entry;
-	unsigned sum = 0;
-	for (unsigned char c : entry)
-		sum += c;
-	put16(&file, sum);
+	put16(&file,
+	    checksum(reinterpret_cast<const unsigned char*>(entry.data()),
+	        entry.size()));
 	return file;
 }
 
@@ -51,7 +49,7 @@ part(const unsigned char* bytes, const Entry& group, const Grouped& v)
 	put16(&entry, static_cast<unsigned>(v.size));
 	entry += static_cast<char>(v.type);
 	entry.append(reinterpret_cast<const char*>(v.name), sizeof v.name);
-	if (header == 13) {
+	if (header == versionedheader) {
 		entry += static_cast<char>(v.version);
 		entry += static_cast<char>(v.archive);
 	}

@@ -1,5 +1,7 @@
 #include "zip.h"
 
+#include "format.h"
+
 namespace {
 
 constexpr std::uint32_t most = 0xFFFFFFFF; // and this itself means ZIP64
@@ -53,8 +55,9 @@ crctables()
 void
 put16(std::string* out, std::uint32_t v)
 {
-	*out += static_cast<char>(v & 0xFF);
-	*out += static_cast<char>(v >> 8 & 0xFF);
+	unsigned char le[2];
+	putle16(le, v);
+	out->append(reinterpret_cast<const char*>(le), sizeof le);
 }
 
 void
