@@ -11,8 +11,8 @@ import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, example, files, gamezips, ownnames,
 	programfile, readzip, samples, targets, tempdir, variablefile, violations,
 	withentries}
-	from "../harness.mjs";
-import {launch, visit} from "../engines.mjs";
+	from "./support/harness.mjs";
+import {launch, visit} from "./support/engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
 

@@ -8,14 +8,12 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {fileURLToPath} from "node:url";
 import {consolerename, entriesof, files, launch, programfile, readzip, rowof,
-	samples, session as opensession, variablefile, violations, withentries}
-	from "../harness.mjs";
+	samples, session as opensession, variablefile, violations, withentries, wordsfolder}
+	from "./support/harness.mjs";
 
-const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
 const WORDS = Object.fromEntries(["en", "fr", "de"].map((lang) =>
-	[lang, JSON.parse(fs.readFileSync(path.join(folder, `${lang}.json`), "utf8"))]));
+	[lang, JSON.parse(fs.readFileSync(path.join(wordsfolder, `${lang}.json`), "utf8"))]));
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const plural = (lang, forms, n) =>
 	forms[new Intl.PluralRules(lang).select(n)] ?? forms.other;

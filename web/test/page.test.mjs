@@ -13,7 +13,7 @@ import {choose, console_, consolerename, entriesof, example, files, game,
 	gamezips, launch, opened, outcome, ownnames, pagefile, programfile,
 	readzip, renameall, rowbuttons, rowof, samples, screenshot,
 	session as opensession, targets, tempdir, variablefile, violations,
-	withentries} from "../harness.mjs";
+	withentries} from "./support/harness.mjs";
 
 let browser;
 before(async () => {

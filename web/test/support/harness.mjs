@@ -11,7 +11,7 @@ import {fileURLToPath, pathToFileURL} from "node:url";
 import {chromium} from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const project = path.resolve(here, "..");
+export const project = path.resolve(here, "..", "..", "..");
 
 // Each can be set in the environment; the defaults are the README's builds.
 export const pagefile = process.env.ZIRADA_PAGE ??
@@ -19,6 +19,8 @@ export const pagefile = process.env.ZIRADA_PAGE ??
 export const console_ = process.env.ZIRADA ??
 	path.join(project, "build", "zirada");
 export const example = path.join(project, "examples", "HELLO.8xp");
+// The page's catalogues of words, one a language.
+export const wordsfolder = path.join(project, "web", "page", "words");
 export const screenshot = process.env.ZIRADA_SCREENSHOT ??
 	path.join(project, "build-web", "zirada.png");
 

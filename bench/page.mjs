@@ -6,12 +6,12 @@
 // renamed and zipped in one click, with the memory of the browser's
 // processes after each, over that of the page when ready, and the longest
 // task the page ran meanwhile (the longest it could not answer a click).
-//   node bench.mjs    (after the builds of the README's "In a browser")
+//   node bench/page.mjs    (after the builds of the README's "In a browser")
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import {console_, launch, openpage, pagefile, programfile, tempdir}
-	from "./harness.mjs";
+	from "../web/test/support/harness.mjs";
 
 const ROUNDS = 10;
 const FILES = 60;
