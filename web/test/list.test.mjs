@@ -9,11 +9,9 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, files, launch, programfile, readzip, rowof,
-	samples, session as opensession, variablefile, violations, withentries, wordsfolder}
+	samples, session as opensession, variablefile, violations, withentries, catalogues as WORDS}
 	from "./support/harness.mjs";
 
-const WORDS = Object.fromEntries(["en", "fr", "de"].map((lang) =>
-	[lang, JSON.parse(fs.readFileSync(path.join(wordsfolder, `${lang}.json`), "utf8"))]));
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const plural = (lang, forms, n) =>
 	forms[new Intl.PluralRules(lang).select(n)] ?? forms.other;

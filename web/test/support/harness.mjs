@@ -19,8 +19,12 @@ export const pagefile = process.env.ZIRADA_PAGE ??
 export const console_ = process.env.ZIRADA ??
 	path.join(project, "build", "zirada");
 export const example = path.join(project, "examples", "HELLO.8xp");
-// The page's catalogues of words, one a language.
+// The page's catalogues of words, one a language: the folder is the list
+// of languages.
 export const wordsfolder = path.join(project, "web", "page", "words");
+export const catalogues = Object.fromEntries(fs.readdirSync(wordsfolder)
+	.filter((file) => file.endsWith(".json")).map((file) => [path.basename(file, ".json"),
+		JSON.parse(fs.readFileSync(path.join(wordsfolder, file), "utf8"))]));
 export const screenshot = process.env.ZIRADA_SCREENSHOT ??
 	path.join(project, "build-web", "zirada.png");
 
