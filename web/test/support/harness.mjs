@@ -63,10 +63,10 @@ export function tempdir() {
 }
 
 // Files written for one test (t), removed after it: {name: bytes}.
-export function files(t, made) {
+export function files(t, contents) {
 	const dir = tempdir();
 	t.after(() => fs.rmSync(dir, {recursive: true}));
-	return Object.entries(made).map(([name, bytes]) => {
+	return Object.entries(contents).map(([name, bytes]) => {
 		const file = path.join(dir, name);
 		fs.writeFileSync(file, bytes);
 		return file;
@@ -372,7 +372,7 @@ export async function renameall(page) {
 export async function outcome(page, file) {
 	const row = rowof(page, file);
 	const shown = {
-		said: await row.locator(".outcome").textContent(),
+		outcome: await row.locator(".outcome").textContent(),
 		out: await row.locator(".out").textContent(),
 		exit: await row.locator(".exit").textContent(),
 		// The line on sending it, where the row shows one.
