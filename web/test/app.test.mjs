@@ -29,8 +29,8 @@ function release(name, html) {
 	const page = path.join(dir, `${name}.html`);
 	fs.writeFileSync(page, html);
 	const out = path.join(dir, name);
-	const made = spawnSync("node", [path.join(web, "build", "app.mjs"), page, out]);
-	assert.equal(made.status, 0, made.stderr.toString());
+	const ran = spawnSync("node", [path.join(web, "build", "app.mjs"), page, out]);
+	assert.equal(ran.status, 0, ran.stderr.toString());
 	return {dir: out, files: new Map(fs.readdirSync(out).map((file) =>
 		[file, fs.readFileSync(path.join(out, file))]))};
 }

@@ -398,7 +398,7 @@ describe(`the main paths in ${engine}`, () => {
 		});
 
 	// A group of a program and an application variable, made here.
-	function made() {
+	function madegroup() {
 		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
 		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
 		return withentries(one, [one, two].flatMap(entriesof));
@@ -433,7 +433,7 @@ describe(`the main paths in ${engine}`, () => {
 	});
 
 	scenario("Split, then Download all: the parts, not the group", async (page, t) => {
-		const [group] = files(t, {"MADE.8xg": made()});
+		const [group] = files(t, {"MADE.8xg": madegroup()});
 		await page.choose([group]);
 		const row = await page.row(group);
 		await page.open(row);

@@ -19,8 +19,12 @@ export const pagefile = process.env.ZIRADA_PAGE ??
 export const console_ = process.env.ZIRADA ??
 	path.join(project, "build", "zirada");
 export const example = path.join(project, "examples", "HELLO.8xp");
-// The page's catalogues of words, one a language.
+// The page's catalogues of words, one a language: the folder is the list
+// of languages.
 export const wordsfolder = path.join(project, "web", "page", "words");
+export const catalogues = Object.fromEntries(fs.readdirSync(wordsfolder)
+	.filter((file) => file.endsWith(".json")).map((file) => [path.basename(file, ".json"),
+		JSON.parse(fs.readFileSync(path.join(wordsfolder, file), "utf8"))]));
 export const screenshot = process.env.ZIRADA_SCREENSHOT ??
 	path.join(project, "build-web", "zirada.png");
 
@@ -59,10 +63,10 @@ export function tempdir() {
 }
 
 // Files written for one test (t), removed after it: {name: bytes}.
-export function files(t, made) {
+export function files(t, contents) {
 	const dir = tempdir();
 	t.after(() => fs.rmSync(dir, {recursive: true}));
-	return Object.entries(made).map(([name, bytes]) => {
+	return Object.entries(contents).map(([name, bytes]) => {
 		const file = path.join(dir, name);
 		fs.writeFileSync(file, bytes);
 		return file;
@@ -368,7 +372,7 @@ export async function renameall(page) {
 export async function outcome(page, file) {
 	const row = rowof(page, file);
 	const shown = {
-		said: await row.locator(".outcome").textContent(),
+		outcome: await row.locator(".outcome").textContent(),
 		out: await row.locator(".out").textContent(),
 		exit: await row.locator(".exit").textContent(),
 		// The line on sending it, where the row shows one.
