@@ -395,7 +395,7 @@ tarball "$stage/source" "zirada-$version" >"$lib/zirada-$version-src.tar.gz"
 cp "$lib/zirada-$version-windows-x86_64.zip" "$lib/zirada.zip"
 cp "$lib/zirada-$version-linux-x86_64.tar.gz" "$lib/zirada.tar.gz"
 
-node "$root/web/app.mjs" "$page" "$stage/site"
+node "$root/web/build/app.mjs" "$page" "$stage/site"
 (cd "$lib" && sha256sum -- * >SHA256SUMS)
 normalize "$stage/site"
 

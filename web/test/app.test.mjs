@@ -1,4 +1,4 @@
-// The site's page as an app, as web/app.mjs makes it of the page built
+// The site's page as an app, as web/build/app.mjs makes it of the page built
 // here, served over http on the loopback to Chromium with a profile of its
 // own: installable with no error, kept by its worker and working with the
 // network gone, replaced by the next release on the next visit and never
@@ -13,9 +13,11 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import Ajv from "ajv";
-import {choose, consolerename, example, files, launch, outcome, pagefile,
-	profile, programfile, project, renameall, rowof, serve, tempdir,
-	violations} from "../harness.mjs";
+import {launch, profile, watch} from "./support/driver.mjs";
+import {files, programfile} from "./support/files.mjs";
+import {choose, consolerename, outcome, renameall, rowof, serve, violations}
+	from "./support/harness.mjs";
+import {example, pagefile, project, tempdir} from "./support/paths.mjs";
 
 const web = path.join(project, "web");
 const norsvg = spawnSync("rsvg-convert", ["--version"]).error &&
@@ -29,8 +31,8 @@ function release(name, html) {
 	const page = path.join(dir, `${name}.html`);
 	fs.writeFileSync(page, html);
 	const out = path.join(dir, name);
-	const made = spawnSync("node", [path.join(web, "app.mjs"), page, out]);
-	assert.equal(made.status, 0, made.stderr.toString());
+	const ran = spawnSync("node", [path.join(web, "build", "app.mjs"), page, out]);
+	assert.equal(ran.status, 0, ran.stderr.toString());
 	return {dir: out, files: new Map(fs.readdirSync(out).map((file) =>
 		[file, fs.readFileSync(path.join(out, file))]))};
 }
@@ -55,17 +57,6 @@ after(() => {
 const ready = (page) =>
 	page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
 const footer = (page) => page.locator("footer").textContent();
-
-// The page's errors, and what it or the browser logged as one.
-function watch(page) {
-	const errors = [];
-	page.on("pageerror", (error) => errors.push(error.message));
-	page.on("console", (message) => {
-		if (message.type() === "error")
-			errors.push(message.text().slice(0, 200));
-	});
-	return errors;
-}
 
 // Each file that the page's worker keeps, by name, with its SHA-256; and
 // under which release.
@@ -124,7 +115,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			const manifest = JSON.parse(one.files.get("manifest.webmanifest"));
 			const ajv = new Ajv({allErrors: true, strict: true});
 			const valid = ajv.compile(JSON.parse(fs.readFileSync(
-				path.join(web, "manifest.schema.json"), "utf8")));
+				path.join(web, "test", "support", "manifest.schema.json"), "utf8")));
 			assert.ok(valid(manifest), ajv.errorsText(valid.errors));
 			// Each icon is the PNG of the size it is said to be.
 			for (const icon of manifest.icons) {

@@ -1,5 +1,5 @@
 // The site's page, its manifest and icons kept for use offline, one release
-// at a time. web/app.mjs puts in the release's files and each one's SHA-256,
+// at a time. web/build/app.mjs puts in the release's files and each one's SHA-256,
 // so that a new release is a new worker: installed while the old one still
 // answers, it keeps every file of the new release or none (a file of
 // other bytes, from a site half updated, fails it), then takes the place

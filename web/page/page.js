@@ -22,18 +22,18 @@
 	// The one live region: what was chosen, what a Rename did, or nothing
 	// once a name changes what it said. It keeps how to say it, to say it
 	// again in another language.
-	let spoken = 0;
-	let said = () => "";
+	let announced = 0;
+	let statustext = () => "";
 
 	function announce(text) {
-		spoken++;
+		announced++;
 		status.removeAttribute("aria-busy");
-		said = typeof text === "function" ? text : () => text;
+		statustext = typeof text === "function" ? text : () => text;
 		restate();
 	}
 
 	function restate() {
-		const text = said();
+		const text = statustext();
 		if (status.textContent !== text)
 			status.textContent = text;
 	}
@@ -42,7 +42,7 @@
 	// responsive and the status line counts how far it got; a screen
 	// reader hears only the outcome, once the line is no longer busy.
 	// Work that takes less than a moment is not counted at all.
-	let breathed = 0;
+	let lastyield = 0;
 
 	async function progress(key, done, n) {
 		if (pause) {
@@ -53,8 +53,8 @@
 				return;
 		}
 		if (done === 1)
-			breathed = performance.now();
-		if (performance.now() - breathed < 50)
+			lastyield = performance.now();
+		if (performance.now() - lastyield < 50)
 			return;
 		status.setAttribute("aria-busy", "true");
 		status.textContent = say(key, {done, n});
@@ -64,10 +64,10 @@
 	// Lets the page answer a click and draw itself, where work has held it
 	// for a moment.
 	async function breathe() {
-		if (performance.now() - breathed < 50)
+		if (performance.now() - lastyield < 50)
 			return;
 		await new Promise((resolve) => setTimeout(resolve, 0));
-		breathed = performance.now();
+		lastyield = performance.now();
 	}
 
 	// "3 files: 2 programs, 1 is not a calculator file.": each file in
@@ -123,7 +123,7 @@
 				named.set(key, [...named.get(key) ?? [], {row, variable}]);
 			}
 		const clashing = new Set();
-		const said = new Map();
+		const clashnotes = new Map();
 		for (const same of named.values()) {
 			if (same.length < 2)
 				continue;
@@ -146,13 +146,13 @@
 				clashing.add(row);
 				const mine = offered.find((o) => o.row === row);
 				const free = mine ? freename(mine.variable, named) : "";
-				const before = said.get(row);
-				said.set(row, before ? {text: `${before.text} ${text}`,
+				const before = clashnotes.get(row);
+				clashnotes.set(row, before ? {text: `${before.text} ${text}`,
 					free: before.free || free} : {text, free});
 			}
 		}
 		for (const row of chosen) {
-			const {text, free} = said.get(row) ?? {text: "", free: ""};
+			const {text, free} = clashnotes.get(row) ?? {text: "", free: ""};
 			rows.showclash(row, text, free);
 		}
 		return clashing;
@@ -205,7 +205,7 @@
 		buttons();
 	}
 
-	const on = {
+	const handlers = {
 		edited: () => {
 			announce("");
 			changed();
@@ -246,7 +246,7 @@
 	// its row, and says what was added, unless quiet.
 	async function add(files, where = {}) {
 		const started = era;
-		const before = where.quiet ? spoken : ++spoken;
+		const before = where.quiet ? announced : ++announced;
 		let done = 0;
 		// A few files are read at a time, each made a row as soon as it and
 		// those before it are read: each read asks the browser's own
@@ -282,21 +282,21 @@
 			// What each file is is found while the next are read and made
 			// rows: a moment's work at a time.
 			const got = await read[i].promise;
-			if (spoken === before)
+			if (announced === before)
 				await progress("reading", ++done, files.length);
 			await breathe();
 			if (era !== started)
 				return;
 			if (got.bytes && known(got.bytes))
 				continue;
-			const row = rows.add(file, key, list, on,
+			const row = rows.add(file, key, list, handlers,
 				{...where, read: got, ...given});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
 		}
-		const of = new Map([...chosen, ...added].map((row) => [row.element, row]));
-		chosen = Array.from(list.children, (element) => of.get(element));
+		const rowbyelement = new Map([...chosen, ...added].map((row) => [row.element, row]));
+		chosen = Array.from(list.children, (element) => rowbyelement.get(element));
 		await Promise.all(added.map((row) => row.loaded));
 		if (era !== started)
 			return;
@@ -312,7 +312,7 @@
 			again += out.length - inside.length;
 		}
 		changed();
-		if (where.quiet || spoken !== before)
+		if (where.quiet || announced !== before)
 			return added;
 		const opened = added.filter((row) => row.state === "archive");
 		const counted = [...added.filter((row) => !opened.includes(row)), ...taken];
@@ -350,19 +350,19 @@
 				file: row.file.name}));
 			return;
 		}
-		const made = await rows.parts(row);
-		if (made.reason) {
-			announce(() => say(`notsplit.${made.reason}`, {file: row.file.name}));
+		const splitting = await rows.parts(row);
+		if (splitting.reason) {
+			announce(() => say(`notsplit.${splitting.reason}`, {file: row.file.name}));
 			return;
 		}
 		const started = era;
-		const added = await add(made.parts, {after: row.element,
+		const added = await add(splitting.parts, {after: row.element,
 			from: row.file.name, group: row});
 		if (era !== started || row.gone)
 			return;
 		row.parts = added;
 		await standfor(row, false);
-		announce(() => say("splitinto", {n: made.parts.length}));
+		announce(() => say("splitinto", {n: splitting.parts.length}));
 	}
 
 	// The group itself asked for again: its parts stand down.
@@ -382,9 +382,9 @@
 	function picked(row) {
 		if (row.parts === null || row.whole)
 			return;
-		const on = $(".pick", row.element).checked;
+		const checked = $(".pick", row.element).checked;
 		for (const part of row.parts)
-			$(".pick", part.element).checked = on;
+			$(".pick", part.element).checked = checked;
 	}
 
 	// Names the picked rows (the parts of a picked group standing for it)
@@ -428,7 +428,7 @@
 
 	async function renameeach() {
 		const started = era;
-		++spoken;
+		++announced;
 		const counts = {renamed: 0, held: 0, failed: 0};
 		const skipped = {fixed: 0, backup: 0, damaged: 0, foreign: 0,
 			elsewhere: 0, unreadable: 0, stood: 0};
@@ -445,9 +445,9 @@
 		}
 		const clashing = [...clashes()].filter((row) => row.download !== null);
 		buttons();
-		const of = counts.renamed + counts.held + counts.failed;
+		const attempted = counts.renamed + counts.held + counts.failed;
 		announce(() => {
-			let text = say("renamed", {renamed: counts.renamed, of});
+			let text = say("renamed", {renamed: counts.renamed, of: attempted});
 			for (const part of ["held", "failed"])
 				if (counts[part] > 0)
 					text += say(part, {n: counts[part]});
@@ -466,7 +466,7 @@
 	async function downloadall() {
 		const started = era;
 		const these = renamed();
-		++spoken;
+		++announced;
 		const zipped = await downloads.zip(these, (done, n) =>
 			era === started && progress("zipping", done, n));
 		if (era !== started)
@@ -522,12 +522,12 @@
 	}
 
 	function ask(lose) {
-		const said = [];
+		const sentences = [];
 		for (const kind of ["renamed", "typed"])
 			if (lose[kind] > 0)
-				said.push(say(`lose.${kind}`, {n: lose[kind]}));
-		said.push(say("clearask"));
-		$("#clearingsaid").textContent = said.join(" ");
+				sentences.push(say(`lose.${kind}`, {n: lose[kind]}));
+		sentences.push(say("clearask"));
+		$("#clearingsaid").textContent = sentences.join(" ");
 	}
 
 	// Stops the work under way and empties the list: no row's address is

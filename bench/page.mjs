@@ -6,12 +6,13 @@
 // renamed and zipped in one click, with the memory of the browser's
 // processes after each, over that of the page when ready, and the longest
 // task the page ran meanwhile (the longest it could not answer a click).
-//   node bench.mjs    (after the builds of the README's "In a browser")
+//   node bench/page.mjs    (after the builds of the README's "In a browser")
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import {console_, launch, openpage, pagefile, programfile, tempdir}
-	from "./harness.mjs";
+import {launch, visit} from "../web/test/support/driver.mjs";
+import {programfile} from "../web/test/support/files.mjs";
+import {console_, pagefile, tempdir} from "../web/test/support/paths.mjs";
 
 const ROUNDS = 10;
 const FILES = 60;
@@ -36,7 +37,7 @@ const ready = [];
 const page60 = [];
 const console60 = [];
 for (let round = 0; round < ROUNDS; round++) {
-	const {page, context} = await openpage(browser);
+	const {page, context} = await visit(browser);
 	ready.push(await page.evaluate(() =>
 		performance.getEntriesByName("ready")[0].startTime));
 	await page.getByLabel("Program files").setInputFiles(files);
@@ -141,7 +142,7 @@ for (const batch of BATCHES) {
 		memories: {ready: [], added: [], renamed: [], zipped: []}});
 	const {n, memories} = batch;
 	for (let round = 0; round < BATCHROUNDS; round++) {
-		const {page, context} = await openpage(browser);
+		const {page, context} = await visit(browser);
 		memories.ready.push(await settled(page));
 		await watch(page);
 		const start = performance.now();

@@ -6,7 +6,7 @@
 // far less room than they would in base64 alone, the catalogues most of all,
 // and the page is that much smaller to send.
 //   node pack.mjs VERSION OUT zirada.wasm
-//   node pack.mjs VERSION OUT words/fr.json words/de.json ...
+//   node pack.mjs VERSION OUT page/words/fr.json page/words/de.json ...
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";

@@ -60,16 +60,16 @@ const archives = (() => {
 			what.textContent = found.reason !== undefined
 				? say("unreadable", {file, reason: found.reason})
 				: say(`archive.opened.${found.opened}`, {file});
-			for (const said of [kind, what])
-				said.classList.add("failed");
+			for (const element of [kind, what])
+				element.classList.add("failed");
 			return;
 		}
 		row.state = "archive";
 		kind.textContent = found.files === 0 ? say("archive.shortnone")
 			: say("archive.short", {n: found.files});
-		what.textContent = said(file, found);
-		for (const said of [kind, what])
-			said.classList.toggle("failed", found.faults.length > 0);
+		what.textContent = contents(file, found);
+		for (const element of [kind, what])
+			element.classList.toggle("failed", found.faults.length > 0);
 		const list = $(".entries", row.element);
 		list.replaceChildren(...found.faults.map((member) => {
 			const item = document.createElement("li");
@@ -85,7 +85,7 @@ const archives = (() => {
 
 	// "games.zip is a ZIP archive: 4 calculator files were taken out of
 	// it, below, and 3 other files: a readme and 2 pictures."
-	function said(file, found) {
+	function contents(file, found) {
 		let text = found.files === 0 ? say("archive.none", {file})
 			: say("archive.taken", {file, n: found.files});
 		const kinds = new Map();
@@ -141,7 +141,7 @@ const archives = (() => {
 	// one that was opened.
 	function summary(row) {
 		const found = opened.get(row);
-		return found?.opened === "done" ? said(row.file.name, found) : "";
+		return found?.opened === "done" ? contents(row.file.name, found) : "";
 	}
 
 	return {holds, open, show, summary};

@@ -1,5 +1,6 @@
 # Writes the page as one file: the shell with its own texts put in from
-# the English words and the release's version, then its styles, the
+# the English words and the release's version, the menu of its languages
+# from the catalogues beside the English one, then its styles, the
 # program's loader and its WebAssembly (packed by pack.mjs), the English
 # words for the page's scripts, the other languages' words (packed too)
 # and each script, /*@NAME.js@*/ for the file beside the shell, put in
@@ -21,6 +22,28 @@ string(REGEX MATCH "@@[a-z0-9]*@@" left "${html}")
 if(left)
 	message(FATAL_ERROR "${SHELL} holds ${left}, which ${WORDS} does not word")
 endif()
+
+# The languages are the catalogues there are: English first, then the
+# others by their names, each named in itself.
+get_filename_component(folder ${WORDS} DIRECTORY)
+file(GLOB catalogues ${folder}/*.json)
+set(others "")
+foreach(catalogue ${catalogues})
+	file(READ ${catalogue} text)
+	string(JSON lang GET "${text}" lang)
+	string(JSON name GET "${text}" name)
+	set(option "<option value=\"${lang}\" lang=\"${lang}\">${name}</option>")
+	if(lang STREQUAL "en")
+		set(english "${option}")
+	else()
+		list(APPEND others "${name}|${option}")
+	endif()
+endforeach()
+list(SORT others)
+list(TRANSFORM others REPLACE "^[^|]*\\|" "")
+list(PREPEND others "${english}")
+list(JOIN others "\n" options)
+string(REPLACE "@OPTIONS@" "${options}" html "${html}")
 
 # Inside <script> or <style>, "</s" would end the element early.
 function(inline marker path)

@@ -96,9 +96,9 @@ const rows = (() => {
 	// The row's Details marked where it holds a note or a clash to read
 	// before renaming.
 	function flag(row) {
-		const said = [".note", ".clash"].some((part) =>
+		const noted = [".note", ".clash"].some((part) =>
 			!$(part, row.element).hidden && !$(part, row.element).classList.contains("fine"));
-		$(".more", row.element).classList.toggle("flagged", said);
+		$(".more", row.element).classList.toggle("flagged", noted);
 	}
 
 	// What the row's line offers: Rename, or Rename anyway where the name
@@ -157,7 +157,7 @@ const rows = (() => {
 	// its own there.
 	const LOWER = /[^\P{Ll}\u03b8]/gu;
 
-	let made = 0;
+	let rowsmade = 0;
 
 	// How much of the end of a long file name its line always shows.
 	const TAIL = 10;
@@ -232,11 +232,11 @@ const rows = (() => {
 	// the end if none); from names the group it was split from, or is a
 	// function that says where it was found, in the page's language; typed,
 	// that its download takes the ending its type has, not the file's. Its
-	// name box calls on.edited after each change; Enter in it, its Rename
-	// and its Rename anyway rename the row alone and call on.renamed with
-	// the row, what rename gave and whether it was anyway; its Split
-	// button calls on.split.
-	function add(file, key, list, on,
+	// name box calls handlers.edited after each change; Enter in it, its
+	// Rename and its Rename anyway rename the row alone and call
+	// handlers.renamed with the row, what rename gave and whether it was
+	// anyway; its Split button calls handlers.split.
+	function add(file, key, list, handlers,
 		{after = null, from = null, group = null, read = null,
 			typed = false} = {}) {
 		const element = template.cloneNode(true);
@@ -247,7 +247,7 @@ const rows = (() => {
 			loaded: null, advice: null, download: null, saved: null,
 			result: null, parts: null, whole: false, free: "", gone: false,
 			runs: 0};
-		const id = element.id = `row${++made}`;
+		const id = element.id = `row${++rowsmade}`;
 		showname(element, file.name);
 		$(".from", element).hidden = from === null;
 		for (const part of ["note", "clash", "count", "about"])
@@ -256,14 +256,14 @@ const rows = (() => {
 		row.input.setAttribute("aria-describedby",
 			`${id}-note ${id}-clash ${id}-count`);
 		label(row);
-		$(".split", element).addEventListener("click", () => on.split(row));
-		$(".whole", element).addEventListener("click", () => on.whole(row));
+		$(".split", element).addEventListener("click", () => handlers.split(row));
+		$(".whole", element).addEventListener("click", () => handlers.whole(row));
 		$(".free", element).addEventListener("click", () => {
 			row.input.value = row.free;
 			row.input.dispatchEvent(new Event("input"));
 			row.input.focus();
 		});
-		$(".pick", element).addEventListener("change", () => on.picked(row));
+		$(".pick", element).addEventListener("change", () => handlers.picked(row));
 		$(".theta", element).addEventListener("click", () => {
 			const {selectionStart: from, selectionEnd: to, value} = row.input;
 			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
@@ -281,16 +281,16 @@ const rows = (() => {
 			row.touched = true;
 			forget(row);
 			showadvice(row);
-			on.edited(row);
+			handlers.edited(row);
 		});
 		row.input.addEventListener("keydown", (event) => {
 			if (event.key === "Enter") {
 				event.preventDefault();
-				act(row, on, false);
+				act(row, handlers, false);
 			}
 		});
-		$(".go", element).addEventListener("click", () => act(row, on, false));
-		$(".anyway", element).addEventListener("click", () => act(row, on, true));
+		$(".go", element).addEventListener("click", () => act(row, handlers, false));
+		$(".anyway", element).addEventListener("click", () => act(row, handlers, true));
 		$(".more", element).addEventListener("click", () => open(row,
 			$(".more", element).getAttribute("aria-expanded") !== "true"));
 		if (after === null)
@@ -303,11 +303,11 @@ const rows = (() => {
 
 	// Renames the row from its own line; once renamed, the focus goes to
 	// its download, in place of the button that is gone.
-	async function act(row, on, anyway) {
+	async function act(row, handlers, anyway) {
 		const outcome = await rename(row, anyway);
 		if (outcome === "renamed")
 			$(".download", row.element).focus();
-		on.renamed(row, outcome, anyway);
+		handlers.renamed(row, outcome, anyway);
 	}
 
 	// Takes away what the row's last Rename did, and its download; a
@@ -359,7 +359,7 @@ const rows = (() => {
 		stood.textContent = text;
 		stood.hidden = text === "";
 		if (row.parts !== null) {
-			$(".what", row.element).textContent = groupsaid(row);
+			$(".what", row.element).textContent = groupwhat(row);
 			$(".split", row.element).hidden = !row.whole;
 			$(".whole", row.element).hidden = row.whole;
 			label(row);
@@ -381,7 +381,7 @@ const rows = (() => {
 
 	// What a group is: of a group of files standing for itself, which of
 	// its names Rename changes.
-	function groupsaid(row) {
+	function groupwhat(row) {
 		if (row.found.count > 1 && standing(row))
 			return say("group", {n: row.found.count, name: row.found.shown});
 		return capital(say("groups", {n: 1, v: held(row)})) + ".";
@@ -419,10 +419,10 @@ const rows = (() => {
 	// as the calculator names it with the ending that link software gives
 	// a file of it; or {reason}, the code of why the group cannot be split.
 	async function parts(row) {
-		const {split, parts: made} = await program.split(row.bytes);
+		const {split, parts: partbytes} = await program.split(row.bytes);
 		if (split !== "done")
 			return {reason: split};
-		return {parts: made.map((bytes, i) => {
+		return {parts: partbytes.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
 			const source = retyped(row.file.name, ending);
 			return {file: new File([bytes], downloads.name(unshown(shown), source)),
@@ -468,19 +468,19 @@ const rows = (() => {
 	}
 
 	// What the row's file is, in a word on its line and at length below.
-	function showwhat(row, word, said, failed) {
+	function showwhat(row, word, sentence, failed) {
 		const kind = $(".kind", row.element);
 		const what = $(".what", row.element);
 		kind.textContent = word;
-		what.textContent = said;
+		what.textContent = sentence;
 		kind.classList.toggle("failed", failed);
 		what.classList.toggle("failed", failed);
 	}
 
 	// A row whose file gets no name box: what it is, and nothing to do.
-	function refuse(row, state, word, said, now, failed = true) {
+	function refuse(row, state, word, sentence, now, failed = true) {
 		row.state = state;
-		showwhat(row, word, said, failed);
+		showwhat(row, word, sentence, failed);
 		$(".now", row.element).textContent = now;
 		$(".named", row.element).hidden = now === "";
 		$(".count", row.element).hidden = true;
@@ -538,12 +538,12 @@ const rows = (() => {
 				say(`rules.${found.rule}`) + damage, found.shown, damage !== "");
 			return;
 		}
-		let said = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
+		let sentence = capital(say(`kinds.${found.kind}`, {n: 1})) + ".";
 		if (held(row) > 1)
-			said = groupsaid(row);
+			sentence = groupwhat(row);
 		row.state = damage === "" ? "intact" : "damaged";
 		showwhat(row, kindword(found.count > 1 ? "group" : found.kind, damage),
-			said + damage, damage !== "");
+			sentence + damage, damage !== "");
 		row.renamable = true;
 		row.element.classList.add("renamable");
 		$(".newname", row.element).hidden = false;

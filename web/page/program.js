@@ -135,10 +135,10 @@ const program = (() => {
 	function name(call, type, bytes) {
 		const at = place(module_, bytes);
 		const lang = place(module_, encoder.encode(words.lang));
-		const said = answer(module_, module_[call](type, at, lang));
+		const answered = answer(module_, module_[call](type, at, lang));
 		module_._free(at);
 		module_._free(lang);
-		return said;
+		return answered;
 	}
 
 	// How typed fits a variable of type: {fit, flaw, at, length, field,

@@ -5,22 +5,23 @@
 // its SHA-256; and the icons, icon.svg rendered by rsvg-convert, the
 // maskable one drawn at 80% on its background so that any mask leaves all
 // of it. The same page gives the same bytes.
-//   node web/app.mjs PAGE OUT
+//   node web/build/app.mjs PAGE OUT
 import {spawnSync} from "node:child_process";
 import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {fileURLToPath} from "node:url";
 
-const web = path.dirname(fileURLToPath(import.meta.url));
+// What ships in the page, read from the folder beside this one.
+const shipped = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "page");
 const [pagefile, out] = process.argv.slice(2);
 if (!out) {
-	console.error("usage: node web/app.mjs PAGE OUT");
+	console.error("usage: node web/build/app.mjs PAGE OUT");
 	process.exit(2);
 }
 
 function fail(why) {
-	console.error(`web/app.mjs: ${why}`);
+	console.error(`web/build/app.mjs: ${why}`);
 	process.exit(1);
 }
 
@@ -34,7 +35,7 @@ function once(text, pattern, replace) {
 	return text.replace(pattern, replace);
 }
 
-const read = (name) => fs.readFileSync(path.join(web, name), "utf8");
+const read = (name) => fs.readFileSync(path.join(shipped, name), "utf8");
 const manifest = read("manifest.webmanifest");
 const {theme_color: light, user_preferences: {color_scheme_dark: {theme_color: dark}}} =
 	JSON.parse(manifest);

@@ -28,7 +28,7 @@ foreach(part ${parts})
 	elseif(part MATCHES "^lib(compiler_rt|c\\+\\+|c\\+\\+abi)(-[a-z]+)?\\.a$")
 		list(APPEND llvm "${part}")
 	else()
-		message(FATAL_ERROR "the page's program is linked with ${part}, which web/notices.cmake does not know")
+		message(FATAL_ERROR "the page's program is linked with ${part}, which web/build/notices.cmake does not know")
 	endif()
 endforeach()
 
