@@ -117,7 +117,7 @@ for system in "${systems[@]:1}"; do
 		grep -qF "zirada-$v-$system" "$work/$top/README.md" &&
 		grep -qF "zirada_$v-1_$(debarch "${system#linux-}").deb" "$work/$top/README.md" ||
 		fail "$top: the README does not start with the steps for $system"
-	! grep -q "For contributors\|@PROJECT_VERSION@" "$work/$top/README.md" ||
+	! grep -q "CONTRIBUTING\|@PROJECT_VERSION@" "$work/$top/README.md" ||
 		fail "$top: not the README for users"
 	grep -q "^## $v" "$work/$top/CHANGELOG.md" || fail "$top: no $v in the changelog"
 	grep -q "^\.TH ZIRADA 1 .* \"zirada $v\"" "$work/$top/share/man/man1/zirada.1" ||
