@@ -99,7 +99,7 @@ class Visit {
 		await (await this.page.$("#files")).uploadFile(...files);
 		for (const [i, file] of files.entries()) {
 			const row = await this.row(file);
-			await this.page.waitForSelector(`${row} .what:not(:empty)`);
+			await this.page.waitForSelector(`${row} .kind:not(:empty)`);
 			if (names[i] != null)
 				await this.type(`${row} .name`, names[i]);
 		}
@@ -147,8 +147,10 @@ class Visit {
 			await this.page.click(more);
 	}
 
-	// Presses the row's Rename anyway and waits for the run to end.
+	// Presses the row's Rename anyway and waits for the run to end, which
+	// its Details, opened, say.
 	async anyway(row) {
+		await this.open(row);
 		await this.page.click(`${row} .anyway`);
 		await this.page.waitForSelector(`${row} .exit:not(:empty)`);
 	}

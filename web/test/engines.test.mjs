@@ -43,7 +43,8 @@ async function renamedfrom(page, zip, archiver, dir) {
 	const names = members.map((m, i) => `NEW${i}`);
 	for (const [i, member] of members.entries()) {
 		const row = await page.row(path.basename(member.name));
-		await page.page.waitForSelector(`${row} .what:not(:empty)`);
+		await page.page.waitForSelector(`${row} .kind:not(:empty)`);
+		await page.open(row);
 		assert.ok(await page.page.$eval(`${row} .from`, (e) =>
 			!e.hidden && e.textContent !== ""),
 		`${archiver}: ${member.name} does not say where it was`);
@@ -176,7 +177,7 @@ describe(`the main paths in ${engine}`, () => {
 		}, sources.map((file) => [path.basename(file), [...fs.readFileSync(file)]]));
 		for (const name of names) {
 			const row = await page.row(`${name}.8xp`);
-			await page.page.waitForSelector(`${row} .what:not(:empty)`);
+			await page.page.waitForSelector(`${row} .kind:not(:empty)`);
 			await page.type(`${row} .name`, name);
 		}
 		await page.rename();
@@ -278,7 +279,7 @@ describe(`the main paths in ${engine}`, () => {
 			const chooser = await page.chooser(() =>
 				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
-			await page.page.waitForSelector("#rows .what:not(:empty)");
+			await page.page.waitForSelector("#rows .kind:not(:empty)");
 			// Rename comes before the list, then Clear the list, then the
 			// row's Details and its name.
 			await tab("rename");
@@ -360,7 +361,7 @@ describe(`the main paths in ${engine}`, () => {
 			await page.choose([zip]);
 			for (const c of cases) {
 				const row = await page.row(c.member);
-				await page.page.waitForSelector(`${row} .what:not(:empty)`);
+				await page.page.waitForSelector(`${row} .kind:not(:empty)`);
 				await page.type(`${row} .name`, c.typed);
 			}
 			await page.rename();
@@ -467,7 +468,9 @@ describe(`the main paths in ${engine}`, () => {
 		await page.choose([first]);
 		await (await page.page.$("#files")).uploadFile(second, copy);
 		await page.page.waitForFunction(() =>
-			document.querySelectorAll("#rows .now:not(:empty)").length === 2);
+			document.querySelectorAll("#rows .kind:not(:empty)").length === 2);
+		for (const row of ["#rows > li:nth-child(1)", "#rows > li:nth-child(2)"])
+			await page.open(row);
 		assert.deepEqual(await page.page.$$eval("#rows .now",
 			(all) => all.map((e) => e.textContent)), ["SAMEA", "SAMEB"]);
 	});
