@@ -87,10 +87,10 @@ members() {
 	diff <(sort) <(printf '%s\n' "$top/" "$@" | sed "2,\$s|^|$top/|" | sort)
 }
 # Each package's zirada.html is the page that the site's app was made of:
-# the site's files are what web/app.mjs makes of it.
+# the site's files are what web/build/app.mjs makes of it.
 samepage() {
 	rm -rf "$work/app"
-	node "$root/web/app.mjs" "$1" "$work/app"
+	node "$root/web/build/app.mjs" "$1" "$work/app"
 	for file in "${app[@]}"; do
 		cmp "$work/app/$file" "$site/$file" || fail "$1: not the page of the site's $file"
 	done

@@ -254,7 +254,7 @@ crlf "$stage/windows/CHANGELOG.md" CHANGELOG.txt
 notices windows zirada.exe "for Windows x86-64" >"$stage/notices.txt"
 crlf "$stage/notices.txt" THIRD-PARTY-NOTICES.txt
 # Its bold and underlining are overstrikes, which a text editor shows.
-mandoc -T utf8 -O width=78 "$root/man/zirada.1" |
+mandoc -T utf8 -O width=78 "$builds/windows/zirada.1" |
 	LC_ALL=C.UTF-8 sed 's/.\x08//g' >"$stage/zirada.txt"
 crlf "$stage/zirada.txt" zirada.txt
 normalize "$dir"
@@ -395,7 +395,7 @@ tarball "$stage/source" "zirada-$version" >"$lib/zirada-$version-src.tar.gz"
 cp "$lib/zirada-$version-windows-x86_64.zip" "$lib/zirada.zip"
 cp "$lib/zirada-$version-linux-x86_64.tar.gz" "$lib/zirada.tar.gz"
 
-node "$root/web/app.mjs" "$page" "$stage/site"
+node "$root/web/build/app.mjs" "$page" "$stage/site"
 (cd "$lib" && sha256sum -- * >SHA256SUMS)
 normalize "$stage/site"
 

@@ -10,7 +10,7 @@
 // The program's own file, with its main renamed so that libFuzzer's main
 // can call strieql.
 #define main zirada_main
-#include "../src/zirada.cpp"
+#include "../src/console/zirada.cpp"
 #undef main
 
 extern "C" int

@@ -9,7 +9,7 @@ import esx from "eslint-plugin-es-x";
 import globals from "globals";
 
 export default [{
-	files: ["*.js"],
+	files: ["page/*.js"],
 	languageOptions: {
 		ecmaVersion: "latest",
 		sourceType: "script",

@@ -22,12 +22,13 @@ case "$engine" in
 chromium)
 	command -v "${CHROMIUM:-chromium}" >/dev/null ||
 		skip "no chromium (Debian: chromium)"
-	tests="$web/test/"
+	# The tests, not their support beside them in test/support/.
+	set -- "$web"/test/*.test.mjs
 	;;
 firefox)
 	command -v "${FIREFOX:-firefox-esr}" >/dev/null ||
 		skip "no firefox-esr (Debian: firefox-esr)"
-	tests="$web/test/engines.test.mjs"
+	set -- "$web/test/engines.test.mjs"
 	;;
 *)
 	echo "no engine $engine: chromium or firefox" >&2
@@ -47,4 +48,4 @@ flock "$build.lock" sh -c 'emcmake cmake -S "$1" -B "$2" -DZIRADA_SITE="$3" >/de
 export ZIRADA_PAGE="$build/zirada.html"
 export ZIRADA_SCREENSHOT="$build/zirada.png"
 export ZIRADA_ENGINE="$engine"
-node --test "$tests"
+node --test "$@"

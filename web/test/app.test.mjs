@@ -1,4 +1,4 @@
-// The site's page as an app, as web/app.mjs makes it of the page built
+// The site's page as an app, as web/build/app.mjs makes it of the page built
 // here, served over http on the loopback to Chromium with a profile of its
 // own: installable with no error, kept by its worker and working with the
 // network gone, replaced by the next release on the next visit and never
@@ -15,7 +15,7 @@ import {pathToFileURL} from "node:url";
 import Ajv from "ajv";
 import {choose, consolerename, example, files, launch, outcome, pagefile,
 	profile, programfile, project, renameall, rowof, serve, tempdir,
-	violations} from "../harness.mjs";
+	violations} from "./support/harness.mjs";
 
 const web = path.join(project, "web");
 const norsvg = spawnSync("rsvg-convert", ["--version"]).error &&
@@ -29,8 +29,8 @@ function release(name, html) {
 	const page = path.join(dir, `${name}.html`);
 	fs.writeFileSync(page, html);
 	const out = path.join(dir, name);
-	const made = spawnSync("node", [path.join(web, "app.mjs"), page, out]);
-	assert.equal(made.status, 0, made.stderr.toString());
+	const ran = spawnSync("node", [path.join(web, "build", "app.mjs"), page, out]);
+	assert.equal(ran.status, 0, ran.stderr.toString());
 	return {dir: out, files: new Map(fs.readdirSync(out).map((file) =>
 		[file, fs.readFileSync(path.join(out, file))]))};
 }
@@ -124,7 +124,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 			const manifest = JSON.parse(one.files.get("manifest.webmanifest"));
 			const ajv = new Ajv({allErrors: true, strict: true});
 			const valid = ajv.compile(JSON.parse(fs.readFileSync(
-				path.join(web, "manifest.schema.json"), "utf8")));
+				path.join(web, "test", "support", "manifest.schema.json"), "utf8")));
 			assert.ok(valid(manifest), ajv.errorsText(valid.errors));
 			// Each icon is the PNG of the size it is said to be.
 			for (const icon of manifest.icons) {

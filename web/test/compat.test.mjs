@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import {after, before, test} from "node:test";
 import {choose, example, files, launch, programfile, renameall, session}
-	from "../harness.mjs";
+	from "./support/harness.mjs";
 
 let browser;
 before(async () => {

@@ -11,8 +11,8 @@ import {after, before, describe, test} from "node:test";
 import {consolerename, entriesof, example, files, gamezips, ownnames,
 	programfile, readzip, samples, targets, tempdir, variablefile, violations,
 	withentries}
-	from "../harness.mjs";
-import {launch, visit} from "../engines.mjs";
+	from "./support/harness.mjs";
+import {launch, visit} from "./support/engines.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
 
@@ -399,7 +399,7 @@ describe(`the main paths in ${engine}`, () => {
 		});
 
 	// A group of a program and an application variable, made here.
-	function made() {
+	function madegroup() {
 		const one = variablefile(5, Buffer.from("FIRST"), [1, 0, 0x31]);
 		const two = variablefile(0x15, Buffer.from("Data"), [2, 0, 1, 2]);
 		return withentries(one, [one, two].flatMap(entriesof));
@@ -434,7 +434,7 @@ describe(`the main paths in ${engine}`, () => {
 	});
 
 	scenario("Split, then Download all: the parts, not the group", async (page, t) => {
-		const [group] = files(t, {"MADE.8xg": made()});
+		const [group] = files(t, {"MADE.8xg": madegroup()});
 		await page.choose([group]);
 		const row = await page.row(group);
 		await page.open(row);

@@ -11,11 +11,11 @@ import {describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
 import vm from "node:vm";
 import zlib from "node:zlib";
-import {pagefile} from "../harness.mjs";
+import {pagefile} from "./support/harness.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const inflate = vm.runInNewContext(
-	fs.readFileSync(path.join(here, "..", "inflate.js"), "utf8") + "\ninflate;",
+	fs.readFileSync(path.join(here, "..", "page", "inflate.js"), "utf8") + "\ninflate;",
 	{Uint8Array});
 
 // The same bytes each run: xorshift, seeded.

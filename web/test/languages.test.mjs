@@ -6,13 +6,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {fileURLToPath} from "node:url";
 import {consolerename, example, files, launch, programfile, rowof,
-	session as opensession, targets, variablefile, violations} from "../harness.mjs";
+	session as opensession, targets, variablefile, violations, catalogues as WORDS}
+	from "./support/harness.mjs";
 
-const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
-const WORDS = Object.fromEntries(["en", "fr", "de", "nl", "es", "pt", "sv"].map(
-	(lang) => [lang, JSON.parse(fs.readFileSync(path.join(folder, `${lang}.json`), "utf8"))]));
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 

@@ -8,14 +8,10 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, describe, test} from "node:test";
-import {fileURLToPath} from "node:url";
 import {consolerename, entriesof, files, launch, programfile, readzip, rowof,
-	samples, session as opensession, variablefile, violations, withentries}
-	from "../harness.mjs";
+	samples, session as opensession, variablefile, violations, withentries, catalogues as WORDS}
+	from "./support/harness.mjs";
 
-const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
-const WORDS = Object.fromEntries(["en", "fr", "de"].map((lang) =>
-	[lang, JSON.parse(fs.readFileSync(path.join(folder, `${lang}.json`), "utf8"))]));
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const plural = (lang, forms, n) =>
 	forms[new Intl.PluralRules(lang).select(n)] ?? forms.other;
@@ -183,20 +179,20 @@ function classes() {
 	const window = variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]);
 	return [
 		{files: {"P1.8xp": programfile(100, "PA"), "P2.8xp": programfile(101, "PB")},
-			said: (w, lang) => fill(w.counted, {n: 2, kinds: plural(lang,
+			summary: (w, lang) => fill(w.counted, {n: 2, kinds: plural(lang,
 				w.kinds.program, 2)})},
 		{files: {"PROT.8xp": variablefile(6, Buffer.from("PROT"), [1, 0, 0x31])},
-			said: (w) => w.kinds.protectedprogram.one},
+			summary: (w) => w.kinds.protectedprogram.one},
 		{files: {"G.8xg": group(program("GA"), program("GB"), program("GC"))},
-			said: (w, lang) => fill(plural(lang, w.groups, 1), {n: 1, v: 3})},
+			summary: (w, lang) => fill(plural(lang, w.groups, 1), {n: 1, v: 3})},
 		{files: {"D1.8xp": damaged("DA"), "D2.8xp": damaged("DB")},
-			said: (w, lang) => fill(plural(lang, w.apart.damaged, 2), {n: 2})},
-		{files: {"WIN.8xw": window}, said: (w) => w.kinds.window.one},
+			summary: (w, lang) => fill(plural(lang, w.apart.damaged, 2), {n: 2})},
+		{files: {"WIN.8xw": window}, summary: (w) => w.kinds.window.one},
 		{files: {"PNG.8xp": Buffer.concat([Buffer.from("\x89PNG\r\n\x1a\n", "latin1"),
 			Buffer.alloc(40, 7)])},
-		said: (w, lang) => fill(plural(lang, w.apart.foreign, 1), {n: 1})},
+		summary: (w, lang) => fill(plural(lang, w.apart.foreign, 1), {n: 1})},
 		{files: {"APP.8xk": Buffer.concat([Buffer.from("**TIFL**"), Buffer.alloc(100)])},
-			said: (w, lang) => fill(plural(lang, w.apart.elsewhere, 1), {n: 1})},
+			summary: (w, lang) => fill(plural(lang, w.apart.elsewhere, 1), {n: 1})},
 	];
 }
 
@@ -219,7 +215,7 @@ describe("the summary", () => {
 					await page.locator("#files").setInputFiles(chosen);
 					const n = chosen.length;
 					const want = fill(plural(lang, w.chosen, n), {n,
-						what: mix.map((c) => c.said(w, lang)).join(w.and)});
+						what: mix.map((c) => c.summary(w, lang)).join(w.and)});
 					await page.waitForFunction((want) =>
 						document.querySelector("#status").textContent === want, want,
 					{timeout: 5000}).catch(async () => assert.equal(await status(page), want));
@@ -425,8 +421,8 @@ describe("long work", () => {
 				await window.hold;
 				return zip();
 			};
-			window.said = [];
-			new MutationObserver(() => window.said.push(
+			window.statuses = [];
+			new MutationObserver(() => window.statuses.push(
 				document.querySelector("#status").textContent))
 				.observe(document.querySelector("#status"),
 					{childList: true, characterData: true, subtree: true});
@@ -444,7 +440,7 @@ describe("long work", () => {
 		assert.deepEqual(members[1].bytes, consolerename(chosen[1], "OLD1").written);
 		const zipped = fill(w.zipped.other, {name: w.zipname, n: 3}) +
 			fill(w.zippedbefore.one, {n: 1});
-		await page.waitForFunction((zipped) => window.said.includes(zipped), zipped);
+		await page.waitForFunction((zipped) => window.statuses.includes(zipped), zipped);
 		// The row renamed since would be lost: Clear asks.
 		await page.locator("#clear").click();
 		assert.equal(await page.locator("#clearingsaid").textContent(),
@@ -473,11 +469,11 @@ describe("long work", () => {
 					await window.hold;
 				return rename(...args);
 			};
-			window.made = [];
+			window.addresses = [];
 			const create = URL.createObjectURL;
 			URL.createObjectURL = (blob) => {
 				const url = create.call(URL, blob);
-				window.made.push(url);
+				window.addresses.push(url);
 				return url;
 			};
 		});
@@ -490,12 +486,12 @@ describe("long work", () => {
 		await page.getByRole("dialog").getByRole("button", {name: w.shell.clear})
 			.click();
 		await page.getByRole("status").filter({hasText: /^The list is empty/}).waitFor();
-		const made = await page.evaluate(() => window.made.length);
+		const addresses = await page.evaluate(() => window.addresses.length);
 		await page.evaluate(() => window.release());
 		await new Promise((resolve) => setTimeout(resolve, 300));
 		assert.equal(await status(page), w.cleared);
 		assert.equal(await page.locator(".row").count(), 0);
-		assert.equal(await page.evaluate(() => window.made.length), made);
+		assert.equal(await page.evaluate(() => window.addresses.length), addresses);
 		// A new choice after it is a list of its own.
 		await choose(page, chosen.slice(0, 2));
 		assert.equal(await status(page), fill(w.chosen.other, {n: 2,

@@ -13,7 +13,7 @@ import {choose, console_, consolerename, entriesof, example, files, game,
 	gamezips, launch, opened, outcome, ownnames, pagefile, programfile,
 	readzip, renameall, rowbuttons, rowof, samples, screenshot,
 	session as opensession, targets, tempdir, variablefile, violations,
-	withentries} from "../harness.mjs";
+	withentries} from "./support/harness.mjs";
 
 let browser;
 before(async () => {
@@ -81,7 +81,7 @@ describe("renaming", () => {
 					? path.basename(file) : names[i] + path.extname(file);
 				assert.equal(got.filename, name);
 				assert.equal(got.link, `Download ${name}`);
-				assert.equal(got.said, done(name));
+				assert.equal(got.outcome, done(name));
 				assert.equal(got.send, SEND);
 			}
 			assert.equal(await page.getByRole("status").textContent(),
@@ -157,7 +157,7 @@ describe("renaming", () => {
 			const got = await outcome(page, example);
 			assertsame(got, consolerename(example, c.arg));
 			assert.equal(got.filename, c.filename);
-			assert.equal(got.said, c.gated
+			assert.equal(got.outcome, c.gated
 				? `Renamed anyway to ${c.box ?? c.typed}, in the file ${c.filename}: ` +
 					"the calculator may show this name wrongly, or be unable to " +
 					"use or delete the program."
@@ -252,7 +252,7 @@ describe("renaming", () => {
 		await renameall(page);
 		const got = await outcome(page, example);
 		assertsame(got, consolerename(example, "HELLO"));
-		assert.equal(got.said, "Done: send HELLO.8xp to your calculator. Its " +
+		assert.equal(got.outcome, "Done: send HELLO.8xp to your calculator. Its " +
 			"name is unchanged.");
 		assert.equal(got.send, SEND);
 	});
@@ -277,7 +277,7 @@ describe("renaming", () => {
 		await renameall(page);
 		const got = await outcome(page, appvar);
 		assertsame(got, consolerename(appvar, "00"));
-		assert.equal(got.said, done("00.8xv"));
+		assert.equal(got.outcome, done("00.8xv"));
 		await row.getByRole("textbox").fill("été");
 		assert.equal(await row.locator(".note").textContent(),
 			"The calculator cannot take the é in été. An application variable is " +
@@ -671,7 +671,7 @@ describe("knowing each file", () => {
 					"A program.");
 				const got = await outcome(page, file);
 				assertsame(got, consolerename(file, ["OTHER", "ZEROS"][i]));
-				assert.equal(got.said, done(`${["OTHER", "ZEROS"][i]}.8xp`));
+				assert.equal(got.outcome, done(`${["OTHER", "ZEROS"][i]}.8xp`));
 			}
 		});
 
@@ -706,7 +706,7 @@ describe("knowing each file", () => {
 			await row.getByRole("link").waitFor();
 			const got = await outcome(page, chosen[0]);
 			assertsame(got, consolerename(chosen[0], "FIXED"));
-			assert.equal(got.said, "Renamed anyway to FIXED, in the file FIXED.8xp. The new checksum " +
+			assert.equal(got.outcome, "Renamed anyway to FIXED, in the file FIXED.8xp. The new checksum " +
 				"hides damage that was already there: link programs will no longer " +
 				"see that the file is damaged, and the calculator may take it and " +
 				"then fail.");
@@ -845,7 +845,7 @@ describe("knowing each file", () => {
 					[...c.bytes, 0, 0, 0, 0, 0, 0, 0, 0].slice(0, 8));
 				const name = (c.shown ?? c.typed) + ending;
 				assert.equal(got.filename, name);
-				assert.equal(got.said, done(name));
+				assert.equal(got.outcome, done(name));
 			});
 
 	test("a name of bytes no character stands for: shown as such, and gated",

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {after, before, test} from "node:test";
 import {choose, consolerename, example, launch, outcome, profile, renameall}
-	from "../harness.mjs";
+	from "./support/harness.mjs";
 
 const site = process.env.ZIRADA_SITE;
 let server, origin, browser;

@@ -5,12 +5,11 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
-import {fileURLToPath} from "node:url";
+import {wordsfolder} from "./support/harness.mjs";
 
-const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "words");
-const read = (file) => JSON.parse(fs.readFileSync(path.join(folder, file), "utf8"));
+const read = (file) => JSON.parse(fs.readFileSync(path.join(wordsfolder, file), "utf8"));
 const english = read("en.json");
-const others = fs.readdirSync(folder).filter((f) => f.endsWith(".json") && f !== "en.json");
+const others = fs.readdirSync(wordsfolder).filter((f) => f.endsWith(".json") && f !== "en.json");
 
 // Each text by its path: "kinds.program.one".
 function texts(words, at = "", found = new Map()) {

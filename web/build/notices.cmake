@@ -1,0 +1,48 @@
+# Writes the page's notices: what code from elsewhere the program's link
+# took (LINKED, its --trace) besides Emscripten's runtime script, and the
+# licences those ask to be shown with it. English only, as licences are.
+#   cmake -DLINKED=... -DEMSCRIPTEN=VERSION -DOUT=... -P notices.cmake
+cmake_minimum_required(VERSION 3.20)
+file(STRINGS ${LINKED} lines REGEX "^/")
+set(parts "")
+foreach(line ${lines})
+	string(REGEX REPLACE "\\(.*" "" file "${line}")
+	get_filename_component(name "${file}" NAME)
+	list(APPEND parts "${name}")
+endforeach()
+list(REMOVE_DUPLICATES parts)
+
+# What each of Emscripten's libraries is; one not named here stops the
+# build, so that no code goes into the page unlisted.
+set(emscripten "")
+set(llvm "")
+set(musl OFF)
+foreach(part ${parts})
+	if(part MATCHES "^libc(-[a-z]+)?\\.a$")
+		list(APPEND emscripten "${part} (its C library, from musl)")
+		set(musl ON)
+	elseif(part MATCHES "^lib(emmalloc|dlmalloc)(-[a-z]+)?\\.a$")
+		list(APPEND emscripten "${part} (its allocator, ${CMAKE_MATCH_1})")
+	elseif(part MATCHES "^libstubs(-[a-z]+)?\\.a$")
+		list(APPEND emscripten "${part} (its stubs of system calls)")
+	elseif(part MATCHES "^lib(compiler_rt|c\\+\\+|c\\+\\+abi)(-[a-z]+)?\\.a$")
+		list(APPEND llvm "${part}")
+	else()
+		message(FATAL_ERROR "the page's program is linked with ${part}, which web/build/notices.cmake does not know")
+	endif()
+endforeach()
+
+list(JOIN emscripten ", " joined)
+set(text "The program in this page is zirada's own code (MIT licence) compiled with Emscripten ${EMSCRIPTEN}, which adds its runtime script and code from its libraries: ${joined}.\n\n")
+string(APPEND text "Copyright (c) 2010-2022 The Emscripten Authors (MIT, or the University of Illinois/NCSA Open Source License)\n")
+if(musl)
+	string(APPEND text "Copyright (c) 2005-2020 Rich Felker, et al. (musl, MIT)\n")
+endif()
+string(APPEND text "\nPermission is hereby granted, free of charge, to any person obtaining a copy of this software and associated documentation files (the \"Software\"), to deal in the Software without restriction, including without limitation the rights to use, copy, modify, merge, publish, distribute, sublicense, and/or sell copies of the Software, and to permit persons to whom the Software is furnished to do so, subject to the following conditions:\n\n")
+string(APPEND text "The above copyright notice and this permission notice shall be included in all copies or substantial portions of the Software.\n\n")
+string(APPEND text "THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED, INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.\n")
+if(llvm)
+	list(JOIN llvm ", " joined)
+	string(APPEND text "\nFrom LLVM: ${joined}, under Apache-2.0 WITH LLVM-exception, whose exception asks for no notice in a compiled program.\n")
+endif()
+file(WRITE ${OUT} "${text}")
