@@ -13,8 +13,9 @@
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import {console_, launch, openpage, pagefile, programfile, tempdir}
-	from "../web/test/support/harness.mjs";
+import {launch, visit} from "../web/test/support/driver.mjs";
+import {programfile} from "../web/test/support/files.mjs";
+import {console_, pagefile, tempdir} from "../web/test/support/paths.mjs";
 
 const ROUNDS = 10;
 const FILES = 60;
@@ -39,7 +40,7 @@ const ready = [];
 const page60 = [];
 const console60 = [];
 for (let round = 0; round < ROUNDS; round++) {
-	const {page, context} = await openpage(browser);
+	const {page, context} = await visit(browser);
 	ready.push(await page.evaluate(() =>
 		performance.getEntriesByName("ready")[0].startTime));
 	await page.getByLabel("Program files").setInputFiles(files);
@@ -144,7 +145,7 @@ for (const batch of BATCHES) {
 		memories: {ready: [], added: [], renamed: [], zipped: []}});
 	const {n, memories} = batch;
 	for (let round = 0; round < BATCHROUNDS; round++) {
-		const {page, context} = await openpage(browser);
+		const {page, context} = await visit(browser);
 		memories.ready.push(await settled(page));
 		await watch(page);
 		await page.evaluate(() => document.querySelector("#files")

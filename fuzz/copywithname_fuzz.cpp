@@ -1,30 +1,20 @@
-// Drives copywithname on in-memory streams and on files, and checks every
-// result against a model of the rename worked out here, byte by byte, from
-// the format; the two ways must agree.
+// Drives copywithname on files, and checks every result against a model of
+// the rename worked out here, byte by byte, from the format.
 //
 // Input: one byte whose low four bits give the length of the new name and
 // whose high four bits the position the source is left at, then the name
 // (cut at a NUL byte, as a command-line argument would be), then the
 // source file.
 
+#include "fuzz.h"
 #include "rewrite.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
-
-void
-check(bool ok, const char* what)
-{
-	if (!ok) {
-		std::fprintf(stderr, "copywithname: wrong %s\n", what);
-		std::abort();
-	}
-}
 
 unsigned
 byte(const std::string& s, size_t i)
@@ -41,21 +31,24 @@ checkrename(const std::string& src, const std::string& name,
 {
 	size_t n = src.size();
 	size_t want = std::max<size_t>(n, 70);
-	check(out.size() == want, "length");
-	check(out.compare(0, 60, src, 0, 60) == 0, "bytes 0 to 59");
+	check(out.size() == want, "copywithname: wrong length");
+	check(out.compare(0, 60, src, 0, 60) == 0,
+	    "copywithname: wrong bytes 0 to 59");
 	for (size_t i = 0; i < 8; i++)
 		check(
 		    byte(out, 60 + i) == (i < name.size() ? byte(name, i) : 0u),
-		    "name field");
+		    "copywithname: wrong name field");
 	check(out.compare(68, want - 70, src, 68, want - 70) == 0,
-	    "bytes after the name");
+	    "copywithname: wrong bytes after the name");
 	unsigned total = 0;
 	for (size_t i = 55; i < want - 2; i++)
 		total += byte(out, i);
 	total %= 65536;
-	check(byte(out, want - 2) == (total & 0xFF), "checksum low byte");
-	check(byte(out, want - 1) == total >> 8, "checksum high byte");
-	check(sum == total, "returned sum");
+	check(byte(out, want - 2) == (total & 0xFF),
+	    "copywithname: wrong checksum low byte");
+	check(byte(out, want - 1) == total >> 8,
+	    "copywithname: wrong checksum high byte");
+	check(sum == total, "copywithname: wrong returned sum");
 }
 
 } // namespace
@@ -79,54 +72,37 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	std::string src(reinterpret_cast<const char*>(data + 1 + namelen),
 	    size - 1 - namelen);
 
-	std::FILE* in = src.empty() ? std::tmpfile()
-	                            : fmemopen(src.data(), src.size(), "rb");
-	char* buf = nullptr;
-	size_t len = 0;
-	std::FILE* out = open_memstream(&buf, &len);
-	check(in != nullptr && out != nullptr, "setup");
-	std::fseek(in, std::min<long>(start, src.size()), SEEK_SET);
+	// The two files, as descriptors of temporary files; the source's
+	// position does not matter.
+	std::FILE* file = std::tmpfile();
+	std::FILE* copy = std::tmpfile();
+	check(file != nullptr && copy != nullptr, "copywithname: setup");
+	check(std::fwrite(src.data(), 1, src.size(), file) == src.size() &&
+	        std::fflush(file) == 0,
+	    "copywithname: setup of the source");
+	std::fseek(file, std::min<long>(start, src.size()), SEEK_SET);
+	Fault end;
+	std::uint16_t sum =
+	    copywithname(fileno(file), static_cast<std::int64_t>(src.size()),
+	        fileno(copy), name.c_str(), &end);
+	std::rewind(copy);
+	std::string written;
+	for (int c; (c = std::fgetc(copy)) != EOF;)
+		written += static_cast<char>(c);
+	std::fclose(file);
+	std::fclose(copy);
 
-	Pass pass;
-	std::uint16_t sum = copywithname(in, out, name.c_str(), &pass);
-	bool ended = std::feof(in),
-	     failed = std::ferror(in) || std::ferror(out);
-	std::fclose(out);
-	std::string written(buf, len);
-	std::free(buf);
-	std::fclose(in);
-
-	check(!failed, "error flag");
 	if (src.size() >= 68) {
 		// Under 70 bytes too short for the program to accept, but no
 		// read falls short.
-		check(!ended && pass.fault == Fault::none, "end of file");
+		check(end == Fault::none, "copywithname: wrong end");
 		checkrename(src, name, written, sum);
 	} else {
 		// No byte is made up: it stops at the end of the source.
-		check(ended && pass.fault == Fault::read, "end of file");
+		check(end == Fault::read, "copywithname: wrong end of file");
 		check(written.size() <= src.size() &&
 		        src.compare(0, written.size(), written) == 0,
-		    "bytes of a short source");
+		    "copywithname: wrong bytes of a short source");
 	}
-
-	// The same through the files' descriptors.
-	std::FILE* file = std::tmpfile();
-	std::FILE* copy = std::tmpfile();
-	check(file != nullptr && copy != nullptr, "setup of files");
-	std::fwrite(src.data(), 1, src.size(), file);
-	std::fseek(file, std::min<long>(start, src.size()), SEEK_SET);
-	Pass filepass;
-	std::uint16_t filesum =
-	    copywithname(file, copy, name.c_str(), &filepass);
-	std::rewind(copy);
-	std::string copied;
-	for (int c; (c = std::fgetc(copy)) != EOF;)
-		copied += static_cast<char>(c);
-	std::fclose(file);
-	std::fclose(copy);
-	check(filepass.fault == pass.fault, "fault through descriptors");
-	check(copied == written, "bytes through descriptors");
-	check(filesum == sum, "sum through descriptors");
 	return 0;
 }

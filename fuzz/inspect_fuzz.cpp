@@ -4,27 +4,13 @@
 //
 // Input: a type byte, then the rest as both a file and a typed name.
 
+#include "fuzz.h"
 #include "inspect.h"
+#include "names.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-
-namespace {
-
-void
-check(bool ok, const char* what)
-{
-	if (!ok) {
-		std::fprintf(stderr, "inspect: %s\n", what);
-		std::abort();
-	}
-}
-
-} // namespace
 
 extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -32,10 +18,8 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	if (size == 0)
 		return 0;
 	int type = data[0];
-	// A copy of just the bytes, so that a read past them shows.
 	std::size_t n = size - 1;
-	std::unique_ptr<unsigned char[]> bytes(new unsigned char[n]);
-	std::memcpy(bytes.get(), data + 1, n);
+	auto bytes = copyof(data + 1, n);
 
 	Inspection found = inspect(bytes.get(), n);
 	check(found.family == Family::variable || found.damage == Damage::none,
@@ -43,7 +27,8 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	check(found.count >= 0 && found.count <= static_cast<int>(n / 17),
 	    "more variables than room for them");
 	if (found.family == Family::variable && found.damage == Damage::none)
-		check(n >= 70 && found.count > 0, "intact but no variable");
+		check(
+		    n >= minsize && found.count > 0, "intact but no variable");
 	shownname(found.type, found.name);
 
 	kindname(found.type);

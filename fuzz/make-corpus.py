@@ -8,18 +8,10 @@ import struct
 import sys
 import zipfile
 
-
-def program(signature, header_len, name, data, type_=0x05):
-    """A TI-83 (header_len 11) or TI-83 Plus (13) file of one variable,
-    a program unless type_ says otherwise."""
-    body = struct.pack('<H', len(data)) + data
-    entry = struct.pack('<HHB', header_len, len(body), type_) + name.ljust(8, b'\0')
-    if header_len == 13:
-        entry += b'\0\0'
-    entry += struct.pack('<H', len(body)) + body
-    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
-    header += struct.pack('<H', len(entry))
-    return header + entry + struct.pack('<H', sum(entry) % 65536)
+# The builder of variable files that the example program shares.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                '..', 'examples'))
+from variablefile import program, variable_file  # noqa: E402
 
 
 def rename_input(name, start, source):
@@ -54,9 +46,7 @@ def backup(signature, *blocks):
                        lengths[2], 0x9800)
     for block in blocks:
         data += struct.pack('<H', len(block)) + block
-    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
-    return header + struct.pack('<H', len(data)) + data + struct.pack(
-        '<H', sum(data) % 65536)
+    return variable_file(signature, data, b'seed')
 
 
 # A type byte, then a file and a typed name in one.
@@ -84,10 +74,8 @@ INSPECT = {
 
 def group(signature, entries):
     """A file of several entries, each a whole file's data section."""
-    data = b''.join(f[55:-2] for f in entries)
-    header = signature + b'\x1a\x0a\x00' + b'seed'.ljust(42, b'\0')
-    return (header + struct.pack('<H', len(data)) + data
-            + struct.pack('<H', sum(data) % 65536))
+    return variable_file(signature, b''.join(f[55:-2] for f in entries),
+                         b'seed')
 
 
 # Files to take apart: groups of both header lengths, and near misses.

@@ -5,27 +5,16 @@
 // entries, those entries joined are the file's data section; of a group
 // object whose variables cannot all be read, and of any other file, none.
 
+#include "fuzz.h"
 #include "inspect.h"
 #include "split.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-void
-check(bool ok, const char* what)
-{
-	if (!ok) {
-		std::fprintf(stderr, "split: %s\n", what);
-		std::abort();
-	}
-}
 
 const unsigned char*
 bytesof(const std::string& s)
@@ -38,10 +27,7 @@ bytesof(const std::string& s)
 extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-	// A copy of just the bytes, so that a read past them shows.
-	std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
-	if (size > 0)
-		std::memcpy(bytes.get(), data, size);
+	auto bytes = copyof(data, size);
 
 	Inspection found = inspect(bytes.get(), size);
 	bool intact =
@@ -68,21 +54,22 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 		check(one.family == Family::variable &&
 		        one.damage == Damage::none && one.count == 1,
 		    "a part that is not one intact variable");
-		check(std::memcmp(part.data(), data, 53) == 0,
+		check(std::memcmp(part.data(), data, datalenat) == 0,
 		    "a part of another signature or comment");
 		check(
 		    one.type == h.type && std::memcmp(one.name, h.name, 8) == 0,
 		    "a part of another type or name");
-		check(h.at + h.size <= size && part.size() >= h.size + 2 &&
-		        part.compare(part.size() - 2 - h.size, h.size,
+		check(h.at + h.size <= size && part.size() >= h.size + sumlen &&
+		        part.compare(part.size() - sumlen - h.size, h.size,
 		            reinterpret_cast<const char*>(data) + h.at,
 		            h.size) == 0,
 		    "a part of other data");
-		joined.append(part, 55, part.size() - 57);
+		joined.append(part, dataat, part.size() - dataat - sumlen);
 	}
 	if (said == Split::done && !held.object)
-		check(joined.size() == size - 57 &&
-		        std::memcmp(joined.data(), data + 55, size - 57) == 0,
+		check(joined.size() == size - dataat - sumlen &&
+		        std::memcmp(
+		            joined.data(), data + dataat, joined.size()) == 0,
 		    "the parts' entries are not the data section");
 	return 0;
 }

@@ -2,16 +2,12 @@
 // from the case of ASCII letters. Input: the two strings, split at the
 // first NUL byte.
 
+#include "fuzz.h"
+#include "zirada.h"
+
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-
-// The program's own file, with its main renamed so that libFuzzer's main
-// can call strieql.
-#define main zirada_main
-#include "../src/console/zirada.cpp"
-#undef main
 
 extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,7 +25,7 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	bool alike = a.size() == b.size() &&
 	    std::equal(a.begin(), a.end(), b.begin(),
 	        [&](char x, char y) { return fold(x) == fold(y); });
-	if (strieql(a.c_str(), b.c_str()) != (alike ? 1 : 0))
-		std::abort();
+	check(strieql(a.c_str(), b.c_str()) == (alike ? 1 : 0),
+	    "strieql: not as the rule says");
 	return 0;
 }

@@ -3,36 +3,17 @@
 // archive says: every calculator file of the size and CRC-32 its directory
 // gives, within the bounds, and nothing taken out of a member it faults.
 
+#include "fuzz.h"
 #include "inspect.h"
 #include "unzip.h"
 #include "zip.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-namespace {
-
-void
-check(bool ok, const char* what)
-{
-	if (!ok) {
-		std::fprintf(stderr, "unzip: %s\n", what);
-		std::abort();
-	}
-}
-
-} // namespace
 
 extern "C" int
 LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-	// A copy of just the bytes, so that a read past them shows.
-	std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
-	if (size > 0)
-		std::memcpy(bytes.get(), data, size);
+	auto bytes = copyof(data, size);
 
 	Unzipped u = unzip(bytes.get(), size);
 	check(u.opened == Opened::done || u.found.empty(),

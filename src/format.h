@@ -30,9 +30,11 @@ constexpr size_t entrynameat = entrytypeat + 1;
 constexpr size_t namelen = 8; // padded with zeros
 constexpr unsigned plainheader = 11;
 constexpr unsigned versionedheader = 13; // with version and flag
-// A backup of a calculator's memory holds, in place of entries, a header
+// A backup of a calculator's memory, the type that holds no variable's
+// name (on the TI-73, TI-82 and TI-83), holds in place of entries a header
 // (its length first, 9 to 12 bytes) that gives the lengths of the three
 // blocks after it, each of them its length and its bytes.
+constexpr int backuptype = 0x13;
 constexpr unsigned backupleast = 9, backupmost = 12;
 constexpr size_t backuplengths[3] = {0, 3, 5}; // where in the header
 // The first entry's type and name, as offsets in the file.

@@ -39,27 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The download site's host is the build's (ZIRADA_SITE).
-const std::string help =
-    "zirada v1.0  - changes the internal names of ti-83(+) program files\n"
-    "Usage: zirada source destination newname\n"
-    "\n"
-    "source:      the original file of which you want the name changed\n"
-    "destination: the new file containing the renamed program\n"
-    "newname:     the new name you want the program to have\n"
-    "\n"
-    "NOTE:\n"
-    "1) The source and destination file CAN'T be the same\n"
-    "2) I did NOT put any limitations on the characters in the name,\n"
-    "   so it's up to you to be careful.\n"
-    "\n"
-    "Have fun with this program\n"
-    "-- Duzurirez\n"
-    "\n"
-    "\n"
-    "The complete package can be located at \n" ZIRADA_SITE
-    "/lib/zirada.zip for dos, and\n" ZIRADA_SITE
-    "/lib/zirada.tar.gz for linux\n";
+const std::string& help = helptext;
 
 // Disp "HELLO WORLD" in TI-BASIC tokens.
 const std::string hello = "\xde\x2aHELLO\x29WORLD\x2a";

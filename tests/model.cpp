@@ -5,12 +5,6 @@
 namespace {
 
 std::string
-le16(unsigned v)
-{
-	return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
-}
-
-std::string
 sumline(unsigned sum)
 {
 	char line[64];
@@ -30,12 +24,32 @@ sumof(const std::string& bytes, size_t from, size_t to)
 
 } // namespace
 
+// The download site's host is the build's (ZIRADA_SITE).
+const std::string helptext =
+    "zirada v1.0  - changes the internal names of ti-83(+) program files\n"
+    "Usage: zirada source destination newname\n"
+    "\n"
+    "source:      the original file of which you want the name changed\n"
+    "destination: the new file containing the renamed program\n"
+    "newname:     the new name you want the program to have\n"
+    "\n"
+    "NOTE:\n"
+    "1) The source and destination file CAN'T be the same\n"
+    "2) I did NOT put any limitations on the characters in the name,\n"
+    "   so it's up to you to be careful.\n"
+    "\n"
+    "Have fun with this program\n"
+    "-- Duzurirez\n"
+    "\n"
+    "\n"
+    "The complete package can be located at \n" ZIRADA_SITE
+    "/lib/zirada.zip for dos, and\n" ZIRADA_SITE
+    "/lib/zirada.tar.gz for linux\n";
+
 Renamed
 renamed(const std::string& source, const std::string& newname)
 {
-	std::string field = newname.substr(0, 8);
-	field.resize(8, '\0');
-	std::string bytes = source.substr(0, 60) + field +
+	std::string bytes = source.substr(0, 60) + field(newname) +
 	    source.substr(68, source.size() - 70);
 	unsigned sum = sumof(bytes, 55, bytes.size());
 	bytes += le16(sum);
@@ -49,20 +63,34 @@ renamed(const std::string& source, const std::string& newname)
 }
 
 std::string
-programfile(const std::string& name, const std::string& tokens)
+le16(std::size_t v)
 {
-	std::string data = le16(tokens.size()) + tokens;
-	std::string field = name.substr(0, 8);
-	field.resize(8, '\0');
-	// Entry: header length, data length, type 05 (program), name,
-	// version, flag, then the data length again and the data.
-	std::string entry = le16(13) + le16(data.size()) + '\x05' + field +
-	    '\0' + '\0' + le16(data.size()) + data;
+	return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)};
+}
+
+std::string
+entry(int type, const std::string& name, const std::string& data,
+    unsigned header, char flag)
+{
+	std::string made = le16(header) + le16(data.size()) +
+	    static_cast<char>(type) + field(name);
+	if (header == 13)
+		made += std::string{'\0', flag}; // version, flag
+	return made + le16(data.size()) + data;
+}
+
+std::string
+variablefile(const std::string& data)
+{
 	std::string comment = "Made by the zirada tests";
 	comment.resize(42, '\0');
-	std::string file = std::string("**TI83F*\x1a\x0a\x00", 11) + comment +
-	    le16(entry.size()) + entry;
-	return file + le16(sumof(file, 55, file.size()));
+	return filed(std::string("**TI83F*\x1a\x0a\x00", 11) + comment, data);
+}
+
+std::string
+programfile(const std::string& name, const std::string& tokens)
+{
+	return variablefile(entry(0x05, name, counted(tokens)));
 }
 
 std::string
@@ -73,11 +101,15 @@ filed(const std::string& file, const std::string& data)
 }
 
 std::string
+counted(const std::string& bytes)
+{
+	return le16(bytes.size()) + bytes;
+}
+
+std::string
 field(const std::string& name)
 {
-	std::string f = name;
-	f.resize(8, '\0');
-	return f;
+	return (name + std::string(8, '\0')).substr(0, 8);
 }
 
 std::string
@@ -97,26 +129,11 @@ groupobject(const std::string& variables, long count, unsigned header)
 	std::string data =
 	    le16(count < 0 ? variables.size() : static_cast<unsigned>(count)) +
 	    variables;
-	std::string entry = le16(header) + le16(data.size()) + '\x17' +
-	    std::string("GROUP\0\0\0", 8);
-	if (header == 13)
-		entry += std::string("\x00\x80", 2); // archived
-	entry += le16(data.size()) + data;
-	std::string comment = "Made by the zirada tests";
-	comment.resize(42, '\0');
-	std::string file = std::string("**TI83F*\x1a\x0a\x00", 11) + comment +
-	    le16(entry.size()) + entry;
-	return file + le16(sumof(file, 55, file.size()));
+	const char archived = '\x80';
+	return variablefile(entry(0x17, "GROUP", data, header, archived));
 }
 
 namespace {
-
-// Data that starts with its own 16-bit length.
-std::string
-counted(const std::string& bytes)
-{
-	return le16(bytes.size()) + bytes;
-}
 
 // A real number, 9 bytes: sign and type, exponent, 7 bytes of digits.
 std::string

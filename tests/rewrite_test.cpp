@@ -1,4 +1,5 @@
-// The pieces on their own, where a fault shows more directly than in a run.
+// The rewrite and the platform calls on their own, where a fault shows
+// more directly than in a run.
 
 #include "model.h"
 #include "platform.h"
@@ -9,69 +10,63 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-// The program's own file, with its main renamed so that the test runner's
-// main can call strieql.
-#define main zirada_main
-#include "../src/console/zirada.cpp"
-#undef main
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-TEST(Strieql, EqualApartFromAsciiLetterCase)
+// A pass's two files in a temporary folder, open as the program opens
+// them: the source holding bytes, the destination new.
+struct Files {
+	Tempdir dir;
+	int src;
+	int dst;
+
+	explicit Files(const std::string& bytes)
+	{
+		writefile(dir.path("source"), bytes);
+		src = openinput(native("source").c_str());
+		dst = openoutput(native("destination").c_str(), 0666).fd;
+	}
+	~Files()
+	{
+		closefile(src);
+		closefile(dst);
+	}
+	Files(const Files&) = delete;
+	Files& operator=(const Files&) = delete;
+
+	std::filesystem::path::string_type native(const std::string& name) const
+	{
+		return std::filesystem::u8path(dir.path(name)).native();
+	}
+	std::string written() const
+	{
+		return readfile(dir.path("destination"));
+	}
+};
+
+// Puts descriptor fd at offset at; the offset it is at.
+long long
+position(int fd, long long at)
 {
-	const struct {
-		const char* a;
-		const char* b;
-		int want;
-	} cases[] = {
-	    {"", "", 1},
-	    {"a.bin", "A.BIN", 1},
-	    {"PROG.8xp", "prog.8XP", 1},
-	    {"az", "AZ", 1},
-	    {"a.bin", "./a.bin", 0},
-	    {"abc", "ab", 0},
-	    {"ab", "abc", 0},
-	    {"", "a", 0},
-	    {"a", "", 0},
-	    {"\xe9", "\xc9", 0}, // é and É in Latin-1 are not ASCII letters
-	    {"\xe9", "\xe9", 1},
-	    {"[", "{", 0}, // a bit apart, like a letter's two cases
-	    {"@", "`", 0},
-	    {"^", "~", 0},
-	};
-	for (const auto& c : cases)
-		EXPECT_EQ(strieql(c.a, c.b), c.want)
-		    << '"' << c.a << "\" \"" << c.b << '"';
+#ifdef _WIN32
+	return _lseeki64(fd, at, SEEK_SET);
+#else
+	return lseek(fd, at, SEEK_SET);
+#endif
 }
 
-std::FILE*
-streamof(const std::string& bytes)
-{
-	std::FILE* f = std::tmpfile();
-	std::fwrite(bytes.data(), 1, bytes.size(), f);
-	return f;
-}
-
-std::string
-contents(std::FILE* f)
-{
-	std::fflush(f);
-	std::rewind(f);
-	std::string bytes;
-	for (int c; (c = std::fgetc(f)) != EOF;)
-		bytes += static_cast<char>(c);
-	return bytes;
-}
-
-// The source may be anywhere when the rewrite starts: it measures and
-// rewinds it itself. Sizes on either side of the sum's steps of 16 and 32
-// bytes and of the copy's block, with bytes of every value.
+// The source may be anywhere when the rewrite starts: it reads the file
+// from its start. Sizes on either side of
+// the sum's steps of 16 and 32 bytes and of the copy's block, with bytes
+// of every value.
 TEST(Copywithname, SourceAtAnyPosition)
 {
 	for (size_t size : {0, 1, 15, 16, 17, 31, 33, 63, 64, 65, 1000,
@@ -82,20 +77,22 @@ TEST(Copywithname, SourceAtAnyPosition)
 			tokens += static_cast<char>(i * 7 + i / 256);
 		std::string program = programfile("PROG", tokens);
 		Renamed want = renamed(program, "NEW");
-		std::FILE* src = streamof(program);
-		std::FILE* dst = std::tmpfile();
+		Files files(program);
+		ASSERT_GE(files.src, 0);
+		ASSERT_GE(files.dst, 0);
+		long long at = static_cast<long long>(size / 2);
+		ASSERT_EQ(position(files.src, at), at);
 
 		testing::internal::CaptureStdout();
-		Pass pass;
-		EXPECT_EQ(copywithname(src, dst, "NEW", &pass), want.sum);
+		Fault end;
+		EXPECT_EQ(copywithname(files.src,
+		              static_cast<int64_t>(program.size()), files.dst,
+		              "NEW", &end),
+		    want.sum);
 		// The last line is main's, once the files are closed.
 		EXPECT_EQ(testing::internal::GetCapturedStdout(), want.pass);
-		EXPECT_EQ(pass.fault, Fault::none);
-		EXPECT_FALSE(
-		    std::ferror(src) || std::feof(src) || std::ferror(dst));
-		EXPECT_TRUE(contents(dst) == want.bytes) << "not the rename";
-		std::fclose(src);
-		std::fclose(dst);
+		EXPECT_EQ(end, Fault::none);
+		EXPECT_TRUE(files.written() == want.bytes) << "not the rename";
 	}
 }
 
@@ -184,52 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Closeoutput,
 	    return name;
     });
 
-#ifdef __GLIBC__
-
-// A stream that claims size bytes but holds only the first held of them,
-// like a file that shrank after it was measured; or whose reads fail.
-struct Shrunk {
-	std::string bytes;
-	long long size;
-	size_t pos = 0;
-	bool fails = false;
-};
-
-ssize_t
-shrunkread(void* cookie, char* buf, size_t n)
-{
-	auto* s = static_cast<Shrunk*>(cookie);
-	if (s->fails) {
-		errno = EIO;
-		return -1;
-	}
-	n = std::min(n, s->bytes.size() - std::min(s->pos, s->bytes.size()));
-	std::memcpy(buf, s->bytes.data() + s->pos, n);
-	s->pos += n;
-	return static_cast<ssize_t>(n);
-}
-
-int
-shrunkseek(void* cookie, off64_t* offset, int whence)
-{
-	auto* s = static_cast<Shrunk*>(cookie);
-	*offset += whence == SEEK_END ? s->size
-	    : whence == SEEK_CUR      ? static_cast<long long>(s->pos)
-	                              : 0;
-	s->pos = static_cast<size_t>(*offset);
-	return 0;
-}
-
-std::FILE*
-shrunk(Shrunk& s)
-{
-	return fopencookie(
-	    &s, "rb", {shrunkread, nullptr, shrunkseek, nullptr});
-}
-
-// No byte is made up for the part that is missing: what was written is a
-// prefix of the rename, and the end of the file is left in the flags.
-// Sizes around the copy's block of 256 KiB, too.
+// No byte is made up for the part that is missing, of a source that holds
+// less than its size as measured (a file that shrank after it was
+// measured): what was written is a prefix of the rename. Sizes around
+// the copy's block of 256 KiB, too.
 TEST(Copywithname, SourceEndsBeforeItsSize)
 {
 	constexpr size_t block = 256 * 1024;
@@ -238,57 +193,38 @@ TEST(Copywithname, SourceEndsBeforeItsSize)
 	         size_t{68}, size_t{1000}, block - 1, block, block + 1,
 	         program.size() - 3}) {
 		SCOPED_TRACE(held);
-		Shrunk s{program.substr(0, held),
-		    static_cast<long long>(program.size())};
-		std::FILE* src = shrunk(s);
-		std::FILE* dst = std::tmpfile();
+		Files files(program.substr(0, held));
 
 		testing::internal::CaptureStdout();
-		Pass pass;
-		copywithname(src, dst, "NEW", &pass);
+		Fault end;
+		copywithname(files.src, static_cast<int64_t>(program.size()),
+		    files.dst, "NEW", &end);
 		testing::internal::GetCapturedStdout();
-		EXPECT_EQ(pass.fault, Fault::read);
-		EXPECT_TRUE(std::feof(src));
-		std::string written = contents(dst);
+		EXPECT_EQ(end, Fault::read);
+		std::string written = files.written();
 		EXPECT_LE(written.size(), held);
 		EXPECT_TRUE(written ==
 		    renamed(program, "NEW").bytes.substr(0, written.size()))
 		    << "not a prefix of the rename";
-		std::fclose(src);
-		std::fclose(dst);
 	}
 }
 
+// A source whose reads fail (here one open only for writing) gives a
+// read fault, and nothing written.
 TEST(Copywithname, SourceReadFails)
 {
-	Shrunk s{programfile("PROG", "A"), 100, 0, true};
-	std::FILE* src = shrunk(s);
-	std::FILE* dst = std::tmpfile();
+	Files files("");
+	Output unreadable =
+	    openoutput(files.native("unreadable").c_str(), 0666);
+	ASSERT_GE(unreadable.fd, 0);
 
 	testing::internal::CaptureStdout();
-	Pass pass;
-	copywithname(src, dst, "NEW", &pass);
+	Fault end;
+	copywithname(unreadable.fd, 100, files.dst, "NEW", &end);
 	EXPECT_EQ(testing::internal::GetCapturedStdout(), "filesize: 100\n");
-	EXPECT_EQ(pass.fault, Fault::read);
-	EXPECT_TRUE(std::ferror(src));
-	EXPECT_EQ(contents(dst), "");
-	std::fclose(src);
-	std::fclose(dst);
+	EXPECT_EQ(end, Fault::read);
+	EXPECT_EQ(files.written(), "");
+	closefile(unreadable.fd);
 }
-
-#else
-
-// Streams made of functions are glibc's; elsewhere these show as skipped.
-TEST(Copywithname, SourceEndsBeforeItsSize)
-{
-	GTEST_SKIP() << "needs glibc's fopencookie";
-}
-
-TEST(Copywithname, SourceReadFails)
-{
-	GTEST_SKIP() << "needs glibc's fopencookie";
-}
-
-#endif
 
 } // namespace

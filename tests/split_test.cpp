@@ -6,6 +6,7 @@
 
 #include "inspect.h"
 #include "model.h"
+#include "names.h"
 #include "run.h"
 #include "split.h"
 

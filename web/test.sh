@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the page with Emscripten and runs its tests in a headless browser,
 # comparing it with the console program given: in Chromium, all of them
-# (and the main paths again through the engine-neutral driver); in Firefox,
+# (and the main paths again, as they run in Firefox too); in Firefox,
 # the main paths. Exits 77, which CTest shows as skipped, where a tool is
 # missing. SITE is the download site's host the program was built with.
 #   web/test.sh BUILD-DIR path/to/zirada [chromium|firefox [SITE]]

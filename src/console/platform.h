@@ -65,12 +65,12 @@ samefile(const Fileinfo& a, const Fileinfo& b)
 	    a.index == b.index;
 }
 
-// Whether b is the file a is: the same file; or, seen through another
+// Whether a and b are one file: the same file; or, seen through another
 // mount (an overlay's merged view, a FUSE mirror, which report another
 // device), a regular file of the same index, size and time of change to
 // the nanosecond.
 inline bool
-issource(const Fileinfo& a, const Fileinfo& b)
+onefile(const Fileinfo& a, const Fileinfo& b)
 {
 	return samefile(a, b) ||
 	    (a.kind == Kind::regular && b.kind == Kind::regular &&
@@ -122,12 +122,8 @@ void reserve(int fd, const Fileinfo& info, int64_t size);
 bool closeoutput(
     const Output& out, Filename name, const Fileinfo& info, bool keep);
 
-// Size in bytes of the stream f: its file's (see lookat); -1 when it has
-// none. A stream without a descriptor is measured by seeking, and rewound.
-int64_t filesize(FILE* f);
-
-// The descriptor under f, or -1 for a stream that has none (one in
-// memory).
+// The descriptor under the stream f (standard output), or -1 for a stream
+// that has none.
 int descriptor(FILE* f);
 
 // Reads up to n bytes at offset from descriptor fd, whatever its position:

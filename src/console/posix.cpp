@@ -238,20 +238,6 @@ closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 	return false;
 }
 
-int64_t
-filesize(FILE* f)
-{
-	Fileinfo info;
-	if (fileno(f) >= 0)
-		return lookat(fileno(f), &info) ? info.size : -1;
-	if (fseeko(f, 0, SEEK_END) != 0)
-		return -1;
-	off_t size = ftello(f);
-	if (size < 0 || fseeko(f, 0, SEEK_SET) != 0)
-		return -1;
-	return size;
-}
-
 int
 descriptor(FILE* f)
 {

@@ -4,6 +4,8 @@
 #include "platform.h"
 
 #include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 namespace {
@@ -23,58 +25,38 @@ constexpr size_t nameend = nameat + namelen;
 constexpr size_t blocksize = ZIRADA_BLOCK;
 constexpr size_t pagesize = 4096;
 // A copy up to an eighth of a block, any calculator's program (32 KiB),
-// goes through the stack (see copyends); the fuzz build's small blocks
+// goes through the stack (see copywithname); the fuzz build's small blocks
 // send its inputs both ways.
 constexpr size_t smallsize = blocksize / 8;
 static_assert(blocksize >= nameend, "the first block holds the name field");
 
-// The two ends of the pass: their descriptors when both have one, so that
-// the bytes go straight between the files and the buffer; otherwise (a
-// stream in memory) the streams themselves.
-struct Ends {
-	FILE* src;
-	FILE* dst;
-	int in, out;  // descriptors, or -1 for stdio
-	int64_t next; // offset of the next byte to read from in
+// The two files of a pass, read and written straight between them and
+// the buffer, and where the next byte of the source is.
+struct Copy {
+	int src, dst;
+	int64_t next;
 };
-
-Ends
-endsof(FILE* src, FILE* dst)
-{
-	int in = descriptor(src), out = descriptor(dst);
-	if (in < 0 || out < 0)
-		return {src, dst, -1, -1, 0};
-	// What either stream holds must reach its file before the files
-	// are used directly.
-	fflush(src);
-	fflush(dst);
-	return {src, dst, in, out, 0};
-}
 
 // Reads the next n bytes of the source into buf, all of them or fails.
 bool
-pull(Ends& e, unsigned char* buf, size_t n)
+pull(Copy& c, unsigned char* buf, size_t n)
 {
-	if (e.in < 0)
-		return fread(buf, 1, n, e.src) == n;
 	while (n > 0) {
-		long long got = readat(e.in, buf, n, e.next);
+		long long got = readat(c.src, buf, n, c.next);
 		if (got <= 0)
 			return false;
 		buf += got;
 		n -= static_cast<size_t>(got);
-		e.next += got;
+		c.next += got;
 	}
 	return true;
 }
 
 bool
-push(Ends& e, const unsigned char* buf, size_t n)
+push(Copy& c, const unsigned char* buf, size_t n)
 {
-	if (e.out < 0)
-		return fwrite(buf, 1, n, e.dst) == n;
 	while (n > 0) {
-		long long put = writeto(e.out, buf, n);
+		long long put = writeto(c.dst, buf, n);
 		if (put <= 0)
 			return false;
 		buf += put;
@@ -126,14 +108,14 @@ blockof(int64_t left)
 // The pass itself, over the source of the size measured, with buf of
 // room for the first block and the checksum after it.
 uint16_t
-copyblocks(Ends& ends, int64_t size, const char* newname, unsigned char* buf,
+copyblocks(Copy& copy, int64_t size, const char* newname, unsigned char* buf,
     Fault* end)
 {
 	uint16_t sum = 0;
 	int64_t left = toread(size);
 	size_t n = blockof(left);
 	*end = Fault::read;
-	if (!pull(ends, buf, n))
+	if (!pull(copy, buf, n))
 		return sum;
 	printsum(sum);
 	sum = checksum(buf + dataat, nameat - dataat, sum);
@@ -145,67 +127,50 @@ copyblocks(Ends& ends, int64_t size, const char* newname, unsigned char* buf,
 
 	for (left -= n; left > 0; left -= n) {
 		*end = Fault::write;
-		if (!push(ends, buf, n))
+		if (!push(copy, buf, n))
 			return sum;
 		n = blockof(left);
 		*end = Fault::read;
-		if (!pull(ends, buf, n))
+		if (!pull(copy, buf, n))
 			return sum;
 		sum = checksum(buf, n, sum);
 	}
 	buf[n] = LL(sum);
 	buf[n + 1] = HH(sum);
 	*end = Fault::write;
-	if (!push(ends, buf, n + sumlen))
+	if (!push(copy, buf, n + sumlen))
 		return sum;
 	*end = Fault::none;
-	return sum;
-}
-
-// The pass over ends, from a source of size bytes (-1 when it has none).
-uint16_t
-copyends(Ends& ends, int64_t size, const char* newname, Pass* pass)
-{
-	Pass unused;
-	if (pass == nullptr)
-		pass = &unused;
-	pass->fault = Fault::read;
-	if (size < 0)
-		return 0;
-	printf("filesize: %lld\n", static_cast<long long>(size));
-
-	size_t n = blockof(toread(size)) + sumlen;
-	// The heap's first use would cost a one-file run a fifth more
-	// system calls.
-	if (n <= smallsize) {
-		unsigned char small[smallsize];
-		return copyblocks(ends, size, newname, small, &pass->fault);
-	}
-	void* raw;
-	unsigned char* buf = newbuffer(n, &raw);
-	pass->fault = Fault::write;
-	if (raw == nullptr)
-		return 0;
-	uint16_t sum = copyblocks(ends, size, newname, buf, &pass->fault);
-	free(raw);
 	return sum;
 }
 
 } // namespace
 
 uint16_t
-copywithname(FILE* source, FILE* destination, const char* newname, Pass* pass)
-{
-	Ends ends = endsof(source, destination);
-	return copyends(ends, filesize(source), newname, pass);
-}
-
-uint16_t
 copywithname(
-    int source, int64_t size, int destination, const char* newname, Pass* pass)
+    int source, int64_t size, int destination, const char* newname, Fault* end)
 {
-	Ends ends = {nullptr, nullptr, source, destination, 0};
-	return copyends(ends, size, newname, pass);
+	*end = Fault::read;
+	if (size < 0)
+		return 0;
+	printf("filesize: %lld\n", static_cast<long long>(size));
+
+	Copy copy{source, destination, 0};
+	size_t n = blockof(toread(size)) + sumlen;
+	// The heap's first use would cost a one-file run a fifth more
+	// system calls.
+	if (n <= smallsize) {
+		unsigned char small[smallsize];
+		return copyblocks(copy, size, newname, small, end);
+	}
+	void* raw;
+	unsigned char* buf = newbuffer(n, &raw);
+	*end = Fault::write;
+	if (raw == nullptr)
+		return 0;
+	uint16_t sum = copyblocks(copy, size, newname, buf, end);
+	free(raw);
+	return sum;
 }
 
 void

@@ -220,13 +220,6 @@ closeoutput(const Output& out, Filename name, const Fileinfo& info, bool keep)
 	return closed || !keep;
 }
 
-int64_t
-filesize(FILE* f)
-{
-	Fileinfo info;
-	return lookat(_fileno(f), &info) ? info.size : -1;
-}
-
 int
 descriptor(FILE* f)
 {

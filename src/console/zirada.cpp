@@ -2,9 +2,12 @@
 //
 // usage: zirada source destination newname
 
+#include "zirada.h"
+
 #include "format.h"
 #include "platform.h"
 #include "rewrite.h"
+#include "version.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -46,9 +49,6 @@ bool isnamed(const Fileinfo& file, Filename a, Filename b);
 
 } // namespace
 
-void helpmsg();
-int strieql(const char* a, const char* b);
-
 int
 main(int argc, char* argv[])
 {
@@ -75,15 +75,15 @@ main(int argc, char* argv[])
 		return known && isnamed(console, srcname, dstname)
 		    ? QUIET
 		    : fail("Error opening input file");
-	if (known && issource(console, in))
+	if (known && onefile(console, in))
 		return QUIET;
 	// Refused before anything is opened for writing, if the name already
 	// leads to the source, or to standard output's file.
 	Fileinfo named;
 	bool exists = lookup(dstname, &named);
-	if (exists && issource(in, named))
+	if (exists && onefile(in, named))
 		return usage();
-	if (exists && known && issource(console, named))
+	if (exists && known && onefile(console, named))
 		return QUIET;
 	if (in.size < 0)
 		return fail("Error reading input file");
@@ -97,25 +97,25 @@ main(int argc, char* argv[])
 		return fail("Error opening output file");
 	// The name may have been pointed at the source since it was checked;
 	// the files actually open decide, before anything is emptied.
-	if (issource(in, out))
+	if (onefile(in, out))
 		return usage();
 	// The lines printed would land in the middle of the copy.
-	if (known && issource(console, out))
+	if (known && onefile(console, out))
 		return QUIET;
 	if (!emptyfile(dst.fd, out))
 		return fail("Error opening output file");
 	reserve(dst.fd, out, in.size);
-	Pass pass;
-	uint16_t sum = copywithname(src.fd, in.size, dst.fd, newname, &pass);
+	Fault end;
+	uint16_t sum = copywithname(src.fd, in.size, dst.fd, newname, &end);
 
 	// The whole source of the size measured above, up to its old
 	// checksum, and still of that size: one that shrank or grew since
 	// was not the file measured. A failed write is told first, whatever
 	// was left to read.
 	Fileinfo now;
-	bool readok = pass.fault != Fault::read && lookat(src.fd, &now) &&
-	    now.size == in.size;
-	bool writeok = pass.fault != Fault::write;
+	bool readok =
+	    end != Fault::read && lookat(src.fd, &now) && now.size == in.size;
+	bool writeok = end != Fault::write;
 	// A partial copy would look like a program file; none is kept.
 	open.take();
 	writeok = closeoutput(dst, dstname, out, readok && writeok) && writeok;
@@ -160,8 +160,8 @@ bool
 isnamed(const Fileinfo& file, Filename a, Filename b)
 {
 	Fileinfo named;
-	return (lookup(a, &named) && issource(file, named)) ||
-	    (lookup(b, &named) && issource(file, named));
+	return (lookup(a, &named) && onefile(file, named)) ||
+	    (lookup(b, &named) && onefile(file, named));
 }
 
 } // namespace
@@ -170,7 +170,8 @@ void
 helpmsg()
 {
 	static const char* const text[] = {
-	    "zirada v1.0  - changes the internal names of ti-83(+) program files",
+	    "zirada v" ZIRADA_VERSION
+	    "  - changes the internal names of ti-83(+) program files",
 	    "Usage: zirada source destination newname\n",
 	    "source:      the original file of which you want the name changed",
 	    "destination: the new file containing the renamed program",

@@ -79,7 +79,9 @@ Holding
 holding(const unsigned char* bytes, std::size_t n)
 {
 	Holding found{false, true, {}};
-	std::vector<Entry> all = entries(bytes, n);
+	Inspection file = inspect(bytes, n);
+	const std::vector<Entry> none;
+	const std::vector<Entry>& all = intact(file) ? file.entries : none;
 	if (const Entry* e = object(all)) {
 		Group group = groupof(bytes, *e);
 		found.object = true;
@@ -96,9 +98,7 @@ holding(const unsigned char* bytes, std::size_t n)
 		std::memcpy(held.name, e.name, sizeof held.name);
 		found.held.push_back(held);
 	}
-	Inspection file = inspect(bytes, n);
-	found.whole =
-	    file.family == Family::variable && file.damage == Damage::none;
+	found.whole = intact(file);
 	return found;
 }
 
@@ -112,8 +112,7 @@ split(
 		return Split::notvariable;
 	if (file.damage != Damage::none)
 		return Split::damaged;
-	std::vector<Entry> all = entries(bytes, n);
-	if (const Entry* e = object(all)) {
+	if (const Entry* e = object(file.entries)) {
 		Group group = groupof(bytes, *e);
 		if (!group.whole)
 			return Split::unreadable;
@@ -121,7 +120,7 @@ split(
 			parts->push_back(part(bytes, *e, v));
 		return Split::done;
 	}
-	for (const Entry& entry : all)
+	for (const Entry& entry : file.entries)
 		parts->push_back(part(bytes, entry));
 	return Split::done;
 }

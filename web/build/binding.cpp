@@ -5,6 +5,7 @@
 // reader's language.
 
 #include "inspect.h"
+#include "names.h"
 #include "split.h"
 #include "unzip.h"
 #include "zip.h"

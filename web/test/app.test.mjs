@@ -13,9 +13,11 @@ import path from "node:path";
 import {after, before, describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import Ajv from "ajv";
-import {choose, consolerename, example, files, launch, outcome, pagefile,
-	profile, programfile, project, renameall, rowof, serve, tempdir,
-	violations} from "./support/harness.mjs";
+import {launch, profile, watch} from "./support/driver.mjs";
+import {files, programfile} from "./support/files.mjs";
+import {choose, consolerename, outcome, renameall, rowof, serve, violations}
+	from "./support/harness.mjs";
+import {example, pagefile, project, tempdir} from "./support/paths.mjs";
 
 const web = path.join(project, "web");
 const norsvg = spawnSync("rsvg-convert", ["--version"]).error &&
@@ -55,17 +57,6 @@ after(() => {
 const ready = (page) =>
 	page.waitForFunction(() => document.documentElement.dataset.ready === "yes");
 const footer = (page) => page.locator("footer").textContent();
-
-// The page's errors, and what it or the browser logged as one.
-function watch(page) {
-	const errors = [];
-	page.on("pageerror", (error) => errors.push(error.message));
-	page.on("console", (message) => {
-		if (message.type() === "error")
-			errors.push(message.text().slice(0, 200));
-	});
-	return errors;
-}
 
 // Each file that the page's worker keeps, by name, with its SHA-256; and
 // under which release.

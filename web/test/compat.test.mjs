@@ -4,20 +4,16 @@
 // paths, in engines.test.mjs, tried in each engine.)
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import {after, before, test} from "node:test";
-import {choose, example, files, launch, programfile, renameall, session}
-	from "./support/harness.mjs";
+import {test} from "node:test";
+import {session, usebrowser} from "./support/driver.mjs";
+import {files, programfile} from "./support/files.mjs";
+import {choose, renameall} from "./support/harness.mjs";
+import {example} from "./support/paths.mjs";
 
-let browser;
-before(async () => {
-	browser = await launch();
-});
-after(async () => {
-	await browser?.close();
-});
+const chromium = usebrowser();
 
 test("without <dialog>, Clear asks in the browser's own box", async (t) => {
-	const {page} = await session(browser, t, {
+	const {page} = await session(chromium.browser, t, {
 		init: () => delete HTMLDialogElement.prototype.showModal,
 	});
 	const [one, two] = files(t, {"ONE.8xp": fs.readFileSync(example),

@@ -7,22 +7,16 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, describe, test} from "node:test";
-import {consolerename, entriesof, example, files, gamezips, ownnames,
-	programfile, readzip, samples, targets, tempdir, variablefile, violations,
-	withentries}
-	from "./support/harness.mjs";
-import {launch, visit} from "./support/engines.mjs";
+import {describe, test} from "node:test";
+import {drop, usebrowser, visit} from "./support/driver.mjs";
+import {entriesof, files, gamezips, ownnames, programfile, readzip, samples,
+	variablefile, withentries} from "./support/files.mjs";
+import {consolerename, targets, violations} from "./support/harness.mjs";
+import {example, tempdir} from "./support/paths.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
 
-let browser;
-before(async () => {
-	browser = await launch(engine);
-});
-after(async () => {
-	await browser?.close();
-});
+const tested = usebrowser(engine);
 
 // The row's download, which must be the console program's file for the
 // same source and name bytes.
@@ -43,7 +37,7 @@ async function renamedfrom(page, zip, archiver, dir) {
 	const names = members.map((m, i) => `NEW${i}`);
 	for (const [i, member] of members.entries()) {
 		const row = await page.row(path.basename(member.name));
-		await page.page.waitForSelector(`${row} .kind:not(:empty)`);
+		await page.waitfor(`${row} .kind:not(:empty)`);
 		await page.open(row);
 		assert.ok(await page.page.$eval(`${row} .from`, (e) =>
 			!e.hidden && e.textContent !== ""),
@@ -70,7 +64,7 @@ async function renamedfrom(page, zip, archiver, dir) {
 // Each scenario on a page of its own, opened fresh.
 function scenario(name, run) {
 	test(name, async (t) => {
-		const page = await visit(browser);
+		const page = await visit(tested.browser);
 		try {
 			await run(page, t);
 		} finally {
@@ -168,16 +162,10 @@ describe(`the main paths in ${engine}`, () => {
 		const names = ["ONE", "TWO"];
 		const sources = files(t, {"ONE.8xp": fs.readFileSync(example),
 			"TWO.8xp": programfile(120)});
-		await page.page.evaluate((made) => {
-			const dropped = new DataTransfer();
-			for (const [name, bytes] of made)
-				dropped.items.add(new File([new Uint8Array(bytes)], name));
-			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
-				{bubbles: true, cancelable: true, dataTransfer: dropped}));
-		}, sources.map((file) => [path.basename(file), [...fs.readFileSync(file)]]));
+		await drop(page.page, sources);
 		for (const name of names) {
 			const row = await page.row(`${name}.8xp`);
-			await page.page.waitForSelector(`${row} .kind:not(:empty)`);
+			await page.waitfor(`${row} .kind:not(:empty)`);
 			await page.type(`${row} .name`, name);
 		}
 		await page.rename();
@@ -188,7 +176,7 @@ describe(`the main paths in ${engine}`, () => {
 
 	scenario("on a phone-sized screen, nothing runs off the side",
 		async (page) => {
-			await page.page.setViewport({width: 320, height: 640});
+			await page.viewport(320, 640);
 			await page.choose([example], ["A".repeat(40)]);
 			await page.rename();
 			const widths = await page.page.evaluate(() => ({
@@ -220,8 +208,8 @@ describe(`the main paths in ${engine}`, () => {
 		for (const [i, row] of rows.entries()) {
 			assert.equal(await page.shown(row, i === 2 ? ".anyway" : ".go"), 1);
 			await press[i]();
-			await page.page.waitForFunction((row) => document.activeElement ===
-				document.querySelector(`${row} .download`), {}, row);
+			await page.until((row) => document.activeElement ===
+				document.querySelector(`${row} .download`), row);
 			for (const gone of [".go", ".anyway"])
 				assert.equal(await page.shown(row, gone), 0, `${gone} stays`);
 			for (const later of rows.slice(i + 1))
@@ -233,7 +221,7 @@ describe(`the main paths in ${engine}`, () => {
 
 	scenario("at 320 px every control at least 24 by 24 px, a row at most " +
 		"three lines", async (page, t) => {
-		await page.page.setViewport({width: 320, height: 640});
+		await page.viewport(320, 640);
 		const bytes = fs.readFileSync(example);
 		const chosen = files(t, {"A_LONG_NAME_FOR_A_FILE.8xp": bytes,
 			"DAMAGED.8xp": bytes.subarray(0, 80)});
@@ -279,7 +267,7 @@ describe(`the main paths in ${engine}`, () => {
 			const chooser = await page.chooser(() =>
 				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
-			await page.page.waitForSelector("#rows .kind:not(:empty)");
+			await page.waitfor("#rows .kind:not(:empty)");
 			// Rename comes before the list, then Clear the list, then the
 			// row's Details and its name.
 			await tab("rename");
@@ -293,8 +281,8 @@ describe(`the main paths in ${engine}`, () => {
 			// Enter in the name renames its row, and the focus goes to its
 			// download.
 			await page.page.keyboard.press("Enter");
-			await page.page.waitForSelector("#rows .download:not([hidden])");
-			await page.page.waitForFunction(() =>
+			await page.waitfor("#rows .download:not([hidden])");
+			await page.until(() =>
 				document.activeElement.classList.contains("download"));
 			const got = await page.saved(() => page.page.keyboard.press("Enter"));
 			assert.equal(got.filename, "KEYS.8xp");
@@ -307,7 +295,7 @@ describe(`the main paths in ${engine}`, () => {
 			[`P${i}.8xp`, programfile(100 + i)])));
 		await page.choose(chosen, names);
 		await page.rename();
-		await page.page.waitForSelector("#all:not([hidden])");
+		await page.waitfor("#all:not([hidden])");
 		const zip = await page.saved(() => page.page.click("#all"));
 		const file = path.join(page.dir, zip.filename);
 		fs.writeFileSync(file, zip.written);
@@ -326,7 +314,7 @@ describe(`the main paths in ${engine}`, () => {
 			const dir = tempdir();
 			t.after(() => fs.rmSync(dir, {recursive: true}));
 			for (const [archiver, zip] of Object.entries(gamezips(dir))) {
-				const page = await visit(browser);
+				const page = await visit(tested.browser);
 				try {
 					await renamedfrom(page, zip, archiver, dir);
 				} finally {
@@ -361,7 +349,7 @@ describe(`the main paths in ${engine}`, () => {
 			await page.choose([zip]);
 			for (const c of cases) {
 				const row = await page.row(c.member);
-				await page.page.waitForSelector(`${row} .kind:not(:empty)`);
+				await page.waitfor(`${row} .kind:not(:empty)`);
 				await page.type(`${row} .name`, c.typed);
 			}
 			await page.rename();
@@ -388,13 +376,13 @@ describe(`the main paths in ${engine}`, () => {
 			await page.choose([example], ["WORLD"]);
 			await page.rename();
 			const row = await page.row(example);
-			await page.page.waitForSelector("#language", {visible: true});
-			await page.page.select("#language", "fr");
-			await page.page.waitForFunction(() =>
+			await page.waitfor("#language", {visible: true});
+			await page.select("#language", "fr");
+			await page.until(() =>
 				document.documentElement.dataset.worded === "fr" &&
 				document.documentElement.lang === "fr");
 			assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 1);
-			await page.page.waitForSelector(`${row} .download:not([hidden])`);
+			await page.waitfor(`${row} .download:not([hidden])`);
 			await assertdownload(page, row, example, "WORLD");
 		});
 
@@ -419,15 +407,15 @@ describe(`the main paths in ${engine}`, () => {
 		const value = (row) => page.page.$eval(`${row} .name`, (e) => e.value);
 		for (const [lang, names] of [["fr", ["Img3", "Chaine5"]],
 			["en", ["Pic3", "Str5"]]]) {
-			await page.page.select("#language", lang);
-			await page.page.waitForFunction((lang) =>
-				document.documentElement.dataset.worded === lang, {}, lang);
+			await page.select("#language", lang);
+			await page.until((lang) =>
+				document.documentElement.dataset.worded === lang, lang);
 			assert.deepEqual([await value(pic), await value(str)], names);
 			assert.equal(await page.shown(str, ".name[aria-invalid]"), 0);
 			await assertdownload(page, pic, picture, Buffer.from([0x60, 0x02]));
 		}
-		await page.page.select("#language", "fr");
-		await page.page.waitForFunction(() =>
+		await page.select("#language", "fr");
+		await page.until(() =>
 			document.documentElement.dataset.worded === "fr");
 		await page.rename();
 		await assertdownload(page, str, string, Buffer.from([0xaa, 0x04]));
@@ -439,10 +427,10 @@ describe(`the main paths in ${engine}`, () => {
 		const row = await page.row(group);
 		await page.open(row);
 		await page.page.click(`${row} .split`);
-		await page.page.waitForFunction(() =>
+		await page.until(() =>
 			document.querySelectorAll("#rows > li").length === 3);
 		await page.rename();
-		await page.page.waitForSelector("#all:not([hidden])");
+		await page.waitfor("#all:not([hidden])");
 		assert.equal(await page.shown(row, ".download"), 0);
 		const zip = await page.saved(() => page.page.click("#all"));
 		const file = path.join(page.dir, zip.filename);
@@ -466,8 +454,8 @@ describe(`the main paths in ${engine}`, () => {
 		for (const file of [first, second, copy])
 			fs.utimesSync(file, date, date);
 		await page.choose([first]);
-		await (await page.page.$("#files")).uploadFile(second, copy);
-		await page.page.waitForFunction(() =>
+		await page.upload("#files", [second, copy]);
+		await page.until(() =>
 			document.querySelectorAll("#rows .kind:not(:empty)").length === 2);
 		for (const row of ["#rows > li:nth-child(1)", "#rows > li:nth-child(2)"])
 			await page.open(row);
@@ -488,7 +476,7 @@ describe(`the main paths in ${engine}`, () => {
 			await page.type(`${await page.row(one)} .name`, "TYPED");
 			assert.equal(await asks(), true);
 			await page.page.click("#clear");
-			await page.page.waitForSelector("#clearing[open]");
+			await page.waitfor("#clearing[open]");
 			await page.page.click("#clearing button[value=keep]");
 			assert.equal(await page.page.$$eval("#rows > li", (r) => r.length), 1);
 			await page.rename();
@@ -496,7 +484,7 @@ describe(`the main paths in ${engine}`, () => {
 			await page.download(await page.row(one));
 			assert.equal(await asks(), false);
 			await page.page.click("#clear");
-			await page.page.waitForFunction(() =>
+			await page.until(() =>
 				document.querySelectorAll("#rows > li").length === 0);
 		});
 

@@ -11,7 +11,7 @@ import {describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
 import vm from "node:vm";
 import zlib from "node:zlib";
-import {pagefile} from "./support/harness.mjs";
+import {pagefile} from "./support/paths.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const inflate = vm.runInNewContext(

@@ -5,10 +5,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, describe, test} from "node:test";
-import {consolerename, example, files, launch, programfile, rowof,
-	session as opensession, targets, variablefile, violations, catalogues as WORDS}
-	from "./support/harness.mjs";
+import {describe, test} from "node:test";
+import {session as opensession, usebrowser} from "./support/driver.mjs";
+import {files, groupfile, programfile, variablefile} from "./support/files.mjs";
+import {consolerename, rowof, targets, violations} from "./support/harness.mjs";
+import {catalogues as WORDS, example} from "./support/paths.mjs";
 
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const capital = (text) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -29,18 +30,12 @@ const ENGLISH = [...new Set(texts(WORDS.en)
 	.map((part) => part.trim())
 	.filter((part) => part.split(/\s+/).length >= 3 && /\b[a-z]{2,}\b/.test(part)))];
 
-let browser;
-before(async () => {
-	browser = await launch();
-});
-after(async () => {
-	await browser?.close();
-});
+const chromium = usebrowser();
 
-// The page opened by a browser set to a locale (see the harness's
+// The page opened by a browser set to a locale (see the driver's
 // session), once it has its words.
 async function session(t, options) {
-	const opened = await opensession(browser, t, options);
+	const opened = await opensession(chromium.browser, t, options);
 	await opened.page.waitForFunction(() => document.documentElement.dataset.worded);
 	return opened;
 }
@@ -85,14 +80,8 @@ async function download(page, w, name, as) {
 const shown = (page) => page.evaluate(() => document.body.innerText);
 
 // A group of a program and a picture, for the Split button.
-function groupfile() {
-	const parts = [programfile(200, "GAME"), variablefile(7, [0x60, 0x00], [0x02, 0x00, 1, 2])];
-	const data = Buffer.concat(parts.map((file) => file.subarray(55, file.length - 2)));
-	const sum = data.reduce((s, b) => s + b, 0);
-	return Buffer.concat([parts[0].subarray(0, 53),
-		Buffer.from([data.length & 0xff, data.length >> 8]), data,
-		Buffer.from([sum & 0xff, sum >> 8 & 0xff])]);
-}
+const gamegroup = () => groupfile([programfile(200, "GAME"),
+	variablefile(7, [0x60, 0x00], [0x02, 0x00, 1, 2])]);
 
 // Opens what every row says at length.
 async function openall(page) {
@@ -217,7 +206,7 @@ for (const [lang, w] of Object.entries(WORDS)) {
 
 		test("axe finds nothing with a group's row open and closed", async (t) => {
 			const {page} = await session(t, {locale: lang});
-			const [group] = files(t, {"GROUP.8xg": groupfile()});
+			const [group] = files(t, {"GROUP.8xg": gamegroup()});
 			await choose(page, w, [group]);
 			const more = rowof(page, "GROUP.8xg").getByRole("button",
 				{name: fill(w.detailsfor, {file: "GROUP.8xg"}), exact: true});
@@ -233,7 +222,7 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			const {page} = await session(t, {locale: lang,
 				viewport: {width: 320, height: 640}});
 			const [hello, broken, picture] = fixtures(t);
-			const [group] = files(t, {"GROUP.8xg": groupfile()});
+			const [group] = files(t, {"GROUP.8xg": gamegroup()});
 			await choose(page, w, [hello, broken, picture, group]);
 			// Rename anyway on two rows, Split on one, Download all for two.
 			await box(page, w, "HELLO.8xp").fill("MY GAME");

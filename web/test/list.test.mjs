@@ -7,25 +7,21 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, describe, test} from "node:test";
-import {consolerename, entriesof, files, launch, programfile, readzip, rowof,
-	samples, session as opensession, variablefile, violations, withentries, catalogues as WORDS}
-	from "./support/harness.mjs";
+import {describe, test} from "node:test";
+import {session as opensession, usebrowser} from "./support/driver.mjs";
+import {entriesof, files, groupfile, programfile, readzip, samples,
+	variablefile, withentries} from "./support/files.mjs";
+import {consolerename, rowof, violations} from "./support/harness.mjs";
+import {catalogues as WORDS} from "./support/paths.mjs";
 
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
 const plural = (lang, forms, n) =>
 	forms[new Intl.PluralRules(lang).select(n)] ?? forms.other;
 
-let browser;
-before(async () => {
-	browser = await launch();
-});
-after(async () => {
-	await browser?.close();
-});
+const chromium = usebrowser();
 
 async function session(t, lang, options = {}) {
-	const opened = await opensession(browser, t, {locale: lang, ...options});
+	const opened = await opensession(chromium.browser, t, {locale: lang, ...options});
 	await opened.page.waitForFunction(() => document.documentElement.dataset.worded);
 	return opened.page;
 }
@@ -90,7 +86,7 @@ async function zipall(page) {
 	return readzip(await saved.path());
 }
 
-const group = (...made) => withentries(made[0], made.flatMap(entriesof));
+const group = (...parts) => groupfile(parts);
 const program = (name, body = [0x31]) =>
 	variablefile(5, Buffer.from(name), [body.length, 0, ...body]);
 

@@ -5,27 +5,24 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import {after, before, describe, test} from "node:test";
+import {describe, test} from "node:test";
 import {pathToFileURL} from "node:url";
 import {spawnSync} from "node:child_process";
 import http from "node:http";
-import {choose, console_, consolerename, entriesof, example, files, game,
-	gamezips, launch, opened, outcome, ownnames, pagefile, programfile,
-	readzip, renameall, rowbuttons, rowof, samples, screenshot,
-	session as opensession, targets, tempdir, variablefile, violations,
-	withentries} from "./support/harness.mjs";
+import {drop, session as opensession, usebrowser} from "./support/driver.mjs";
+import {backupfile, entriesof, files, game, gamezips, grouped, groupobject,
+	le16, ownnames, partfile, programfile, readzip, samples, variablefile,
+	withentries} from "./support/files.mjs";
+import {choose, consolerename, opened, outcome, renameall, rowbuttons, rowof,
+	targets, violations} from "./support/harness.mjs";
+import {console_, example, pagefile, screenshot, tempdir}
+	from "./support/paths.mjs";
 
-let browser;
-before(async () => {
-	browser = await launch();
-});
-after(async () => {
-	await browser?.close();
-});
+const chromium = usebrowser();
 
-// Opens the page for one test (see the harness's session).
+// Opens the page for one test (see the driver's session).
 async function session(t, options) {
-	return (await opensession(browser, t, options)).page;
+	return (await opensession(chromium.browser, t, options)).page;
 }
 
 function assertsame(got, want) {
@@ -447,50 +444,6 @@ describe("renaming", () => {
 		assertsame(await outcome(page, example), consolerename(example, "AFTER"));
 	});
 });
-
-// A TI-83 backup: its 9-byte header after its length, then three blocks
-// each after its length, and the checksum of it all.
-function backupfile() {
-	const blocks = [Buffer.alloc(300, 0x11), Buffer.alloc(20, 0x22),
-		Buffer.alloc(50, 0x33)];
-	const data = Buffer.concat([le16(9), le16(300), Buffer.from([0x13]),
-		le16(20), le16(50), le16(0x9d95),
-		...blocks.flatMap((block) => [le16(block.length), block])]);
-	const sum = data.reduce((s, b) => s + b, 0) & 0xffff;
-	return Buffer.concat([Buffer.from("**TI83**\x1a\x0a\x00", "latin1"),
-		Buffer.alloc(42, 0x20), le16(data.length), data, le16(sum)]);
-}
-
-function le16(n) {
-	return Buffer.from([n & 0xff, n >> 8 & 0xff]);
-}
-
-// A variable as a group object holds it: its type byte (flags in the top
-// bits too), a byte of no use, its version, an address, its archive byte,
-// its name as held, and its data.
-function grouped({type, held, data, version = 0, archive = 0}) {
-	return Buffer.from([type, 0, version, 0x53, 0x7f, archive, ...held, ...data]);
-}
-
-// A group object of the variables given: a file of one group variable
-// whose data is a count of their bytes (or of fewer) and the variables.
-function groupobject(variables, less = 0) {
-	const held = Buffer.concat(variables.map(grouped));
-	return variablefile(0x17, Buffer.from("GROUP"),
-		[...le16(held.length - less), ...held]);
-}
-
-// The file of one grouped variable alone, as link software writes it: the
-// group's signature and comment, an entry of its type, name field,
-// version, archive byte and data.
-function partfile(group, {type, field, data, version = 0, archive = 0}) {
-	const name = Buffer.alloc(8);
-	Buffer.from(field).copy(name);
-	const entry = Buffer.concat([le16(13), le16(data.length),
-		Buffer.from([type & 0x3f]), name, Buffer.from([version, archive]),
-		le16(data.length), Buffer.from(data)]);
-	return withentries(group, [entry]);
-}
 
 const counted = (bytes) => [...le16(bytes.length), ...bytes];
 const REAL = [0, 0x80, 0x10, 1, 2, 3, 4, 5, 6];
@@ -1303,7 +1256,7 @@ describe("many files and groups", () => {
 		const server = http.createServer((_, response) =>
 			response.end(fs.readFileSync(pagefile))).listen(0, "127.0.0.1");
 		await new Promise((resolve) => server.once("listening", resolve));
-		const context = await browser.newContext();
+		const context = await chromium.browser.newContext();
 		t.after(async () => {
 			await context.close();
 			server.close();
@@ -1539,13 +1492,7 @@ describe("using the page", () => {
 		const page = await session(t);
 		const sources = files(t, {"ONE.8xp": fs.readFileSync(example),
 			"TWO.8xp": programfile(120, "TWO")});
-		await page.evaluate((made) => {
-			const dropped = new DataTransfer();
-			for (const [name, bytes] of made)
-				dropped.items.add(new File([new Uint8Array(bytes)], name));
-			document.querySelector("h1").dispatchEvent(new DragEvent("drop",
-				{bubbles: true, cancelable: true, dataTransfer: dropped}));
-		}, sources.map((file) => [path.basename(file), [...fs.readFileSync(file)]]));
+		await drop(page, sources);
 		const names = ["ONE", "TWO"];
 		for (const [i, name] of names.entries()) {
 			const row = rowof(page, `${name}.8xp`);
@@ -1637,7 +1584,7 @@ describe("using the page", () => {
 	});
 
 	test("with scripts off, it says what it needs", async (t) => {
-		const context = await browser.newContext({javaScriptEnabled: false});
+		const context = await chromium.browser.newContext({javaScriptEnabled: false});
 		t.after(() => context.close());
 		const page = await context.newPage();
 		await page.goto(pathToFileURL(pagefile).href);

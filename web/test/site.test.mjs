@@ -11,8 +11,9 @@ import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {after, before, test} from "node:test";
-import {choose, consolerename, example, launch, outcome, profile, renameall}
-	from "./support/harness.mjs";
+import {launch, profile, watch} from "./support/driver.mjs";
+import {choose, consolerename, outcome, renameall} from "./support/harness.mjs";
+import {example} from "./support/paths.mjs";
 
 const site = process.env.ZIRADA_SITE;
 let server, origin, browser;
@@ -49,12 +50,7 @@ test("the site, served over http", {skip: !site && "ZIRADA_SITE is not set"},
 		const requests = [];
 		context.on("request", (request) => requests.push(request.url()));
 		const page = await context.newPage();
-		const problems = [];
-		page.on("console", (message) => {
-			if (message.type() === "error")
-				problems.push(message.text().slice(0, 200));
-		});
-		page.on("pageerror", (error) => problems.push(error.message));
+		const problems = watch(page);
 
 		const answer = await page.goto(origin + "/");
 		assert.equal(answer.status(), 200);
@@ -109,11 +105,7 @@ test("the site's page installs as an app and opens offline",
 		const context = await profile();
 		t.after(() => context.close());
 		const page = context.pages()[0] ?? await context.newPage();
-		const problems = [];
-		page.on("console", (message) => {
-			if (message.type() === "error")
-				problems.push(message.text().slice(0, 200));
-		});
+		const problems = watch(page);
 		await page.goto(origin + "/");
 		await page.waitForFunction(() => document.documentElement.dataset.ready);
 		assert.equal(await page.evaluate(async () => {

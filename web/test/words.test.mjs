@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import test from "node:test";
-import {wordsfolder} from "./support/harness.mjs";
+import {wordsfolder} from "./support/paths.mjs";
 
 const read = (file) => JSON.parse(fs.readFileSync(path.join(wordsfolder, file), "utf8"));
 const english = read("en.json");
