@@ -57,7 +57,8 @@ bool lookat(int fd, Fileinfo* info);
 // nowhere.
 bool lookup(Filename name, Fileinfo* info);
 
-// Whether a and b are one file: the same volume and index.
+// Whether a and b have the same volume and index, the identity that the
+// system gives a file.
 inline bool
 samefile(const Fileinfo& a, const Fileinfo& b)
 {
@@ -65,7 +66,7 @@ samefile(const Fileinfo& a, const Fileinfo& b)
 	    a.index == b.index;
 }
 
-// Whether a and b are one file: the same file; or, seen through another
+// Whether a and b are one file: the same identity; or, seen through another
 // mount (an overlay's merged view, a FUSE mirror, which report another
 // device), a regular file of the same index, size and time of change to
 // the nanosecond.
