@@ -1425,16 +1425,20 @@ describe("using the page", () => {
 				outline: getComputedStyle(e).outlineStyle,
 			};
 		});
+		// The focus is on the element whose label or text is want, and shown.
+		const focus = async (field, want) => {
+			const at = await focused();
+			assert.equal(at[field], want);
+			assert.notEqual(at.outline, "none");
+		};
+		const tab = async (field, want) => {
+			await page.keyboard.press("Tab");
+			await focus(field, want);
+		};
 		// The language menu comes first; then Tab to the chooser and open
 		// it with the space bar.
-		await page.keyboard.press("Tab");
-		let at = await focused();
-		assert.equal(at.label, "language");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "files");
-		assert.notEqual(at.outline, "none");
+		await tab("label", "language");
+		await tab("label", "files");
 		// The wait for the chooser must reach the page before the key
 		// press, which travels apart from it: else, under load, the chooser
 		// opens first and is cancelled at once. A round trip orders them.
@@ -1449,27 +1453,15 @@ describe("using the page", () => {
 		// The Rename button comes before the list, then Clear the list,
 		// then the row's Details, which Enter opens and closes, then its
 		// name.
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.text, "Rename");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.text, "Clear the list");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "Details of HELLO.8xp");
-		assert.notEqual(at.outline, "none");
+		await tab("text", "Rename");
+		await tab("text", "Clear the list");
+		await tab("label", "Details of HELLO.8xp");
 		const what = rowof(page, example).locator(".what");
 		await page.keyboard.press("Enter");
 		assert.equal(await what.isVisible(), true);
 		await page.keyboard.press("Enter");
 		assert.equal(await what.isVisible(), false);
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "New name for HELLO.8xp");
-		assert.notEqual(at.outline, "none");
+		await tab("label", "New name for HELLO.8xp");
 		await page.keyboard.press("Control+A");
 		await page.keyboard.type("KEYS");
 		// Enter in the name renames its row, and the focus goes to the
@@ -1477,9 +1469,7 @@ describe("using the page", () => {
 		await page.keyboard.press("Enter");
 		await page.getByRole("status").filter({hasText: /^Done/}).waitFor();
 		assert.equal(await status(page), done("KEYS.8xp"));
-		at = await focused();
-		assert.equal(at.text, "Download KEYS.8xp");
-		assert.notEqual(at.outline, "none");
+		await focus("text", "Download KEYS.8xp");
 		const [download] = await Promise.all([
 			page.waitForEvent("download"),
 			page.keyboard.press("Enter"),
