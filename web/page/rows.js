@@ -293,6 +293,7 @@ const rows = (() => {
 		shell.replaceWith(details);
 		row.later = null;
 		labeldetails(row);
+		sized(row);
 	}
 
 	// What a row's controls are called, its file's size and the group it
@@ -343,10 +344,11 @@ const rows = (() => {
 		heading.setAttribute("aria-label", name);
 	}
 
-	// The file's size, once read.
+	// The file's size, once read, in the row's Details once made.
 	function sized(row) {
-		part(row, "size").textContent = row.bytes === null ? ""
-			: size(row.bytes.length);
+		if (row.later === null)
+			$(".size", row.element).textContent = row.bytes === null ? ""
+				: size(row.bytes.length);
 	}
 
 	// The rows' list, and what the page is told of them: its name boxes

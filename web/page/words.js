@@ -30,7 +30,7 @@ const words = (() => {
 	}
 
 	let catalogues = null;
-	let current, plurals, numbers, lists, found;
+	let current, plurals, numbers, lists, found, numbered;
 	const listeners = [];
 
 	// Plurals, numbers and lists as the country the catalogue is written
@@ -39,6 +39,7 @@ const words = (() => {
 	function set(catalogue) {
 		current = catalogue;
 		found = new Map();
+		numbered = new Map();
 		plurals = new Intl.PluralRules(catalogue.locale);
 		numbers = new Intl.NumberFormat(catalogue.locale);
 		lists = new Intl.ListFormat(catalogue.locale, {type: "conjunction"});
@@ -76,14 +77,26 @@ const words = (() => {
 			found.set(key, text);
 		}
 		if (typeof text === "object" && text !== null)
-			text = text[plurals.select(values.n)] ?? text.other;
+			text = text[typeof values.n === "number" ? number(values.n).plural
+				: plurals.select(values.n)] ?? text.other;
 		if (typeof text !== "string")
 			throw new Error(`no words for ${key}`);
 		if (!text.includes("{"))
 			return text;
 		return text.replace(/\{(\w+)\}/g, (_, name) =>
-			typeof values[name] === "number" ? numbers.format(values[name])
+			typeof values[name] === "number" ? number(values[name]).written
 				: String(values[name]));
+	}
+
+	// How the language writes n, and its plural form, found once for each
+	// number: a class's batch says the same sizes thousands of times.
+	function number(n) {
+		let known = numbered.get(n);
+		if (known === undefined) {
+			known = {written: numbers.format(n), plural: plurals.select(n)};
+			numbered.set(n, known);
+		}
+		return known;
 	}
 
 	// "A, B and C", as the language joins them.
