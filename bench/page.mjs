@@ -6,6 +6,9 @@
 // renamed and zipped in one click, with the memory of the browser's
 // processes after each, over that of the page when ready, and the longest
 // task the page ran meanwhile (the longest it could not answer a click).
+// Each time is the mean of its rounds, with the fastest and the slowest;
+// of the time to add, how much passed before the page heard of the files
+// at all, while the browser made them.
 //   node bench/page.mjs    (after the builds of the README's "In a browser")
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
@@ -42,7 +45,7 @@ for (let round = 0; round < ROUNDS; round++) {
 		performance.getEntriesByName("ready")[0].startTime));
 	await page.getByLabel("Program files").setInputFiles(files);
 	await page.waitForFunction((n) =>
-		document.querySelectorAll(".now:not(:empty)").length === n, FILES);
+		document.querySelectorAll(".kind:not(:empty)").length === n, FILES);
 	page60.push(await page.evaluate(async (n) => {
 		const status = document.querySelector("#status");
 		const start = performance.now();
@@ -145,12 +148,18 @@ for (const batch of BATCHES) {
 		const {page, context} = await visit(browser);
 		memories.ready.push(await settled(page));
 		await watch(page);
+		await page.evaluate(() => document.querySelector("#files")
+			.addEventListener("change", () => {
+				window.heard = performance.timeOrigin + performance.now();
+			}, {capture: true, once: true}));
 		const start = performance.now();
 		await page.getByLabel("Program files").setInputFiles(batch.files);
 		await page.waitForFunction((n) => document.querySelector("#status")
 			.textContent.startsWith(`${n.toLocaleString("en")} files`), n,
 		{polling: 10});
 		batch.added.push({took: performance.now() - start,
+			heard: await page.evaluate(() => window.heard) -
+				(performance.timeOrigin + start),
 			longest: await longest(page)});
 		memories.added.push(await memory(page));
 		batch.renamed.push(await until(page, "#rename", "Renamed"));
@@ -166,7 +175,9 @@ for (const batch of BATCHES) {
 await browser.close();
 fs.rmSync(dir, {recursive: true});
 
-const ms = (xs) => mean(xs).toFixed(0) + " ms";
+const spread = (xs, unit) => `${mean(xs).toFixed(0)} ${unit} (${
+	Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`;
+const ms = (xs) => spread(xs, "ms");
 const rows = [
 	["page size", (fs.statSync(pagefile).size / 1000).toFixed(1) + " KB"],
 	[`opening the page to ready, mean of ${ROUNDS}`, mean(ready).toFixed(1) + " ms"],
@@ -180,6 +191,8 @@ for (const batch of BATCHES) {
 	rows.push(
 		[`${n} programs of ${size / 1024} KiB added, mean of ${BATCHROUNDS}`,
 			ms(batch.added.map((a) => a.took))],
+		["... of which before the page heard of them",
+			ms(batch.added.map((a) => a.heard))],
 		["... renamed, in one click", ms(batch.renamed.map((r) => r.took))],
 		["... counts the status line showed meanwhile",
 			mean(batch.renamed.map((r) => r.counts)).toFixed(0)],
@@ -187,13 +200,13 @@ for (const batch of BATCHES) {
 			ms(batch.zipped.map((z) => z.took))],
 		...["added", "renamed", "zipped"].map((stage) =>
 			[`... browser memory over ready, ${stage}`,
-				(mean(memories[stage]) - mean(memories.ready)).toFixed(0) + " MB"]),
+				spread(memories[stage].map((mb, i) => mb - memories.ready[i]), "MB")]),
 		...["added", "renamed", "zipped"].map((stage) =>
 			[`... longest task while ${stage}`,
 				ms(batch[stage].map((s) => s.longest))]));
 }
 console.log(`page: ${pagefile}`);
-console.log(`| ${"measure".padEnd(44)} | ${"figure".padStart(10)} |`);
-console.log(`|${"-".repeat(46)}|${"-".repeat(12)}|`);
+console.log(`| ${"measure".padEnd(44)} | ${"figure".padStart(22)} |`);
+console.log(`|${"-".repeat(46)}|${"-".repeat(24)}|`);
 for (const [what, figure] of rows)
-	console.log(`| ${what.padEnd(44)} | ${figure.padStart(10)} |`);
+	console.log(`| ${what.padEnd(44)} | ${figure.padStart(22)} |`);

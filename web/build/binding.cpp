@@ -1,8 +1,8 @@
-// What the page asks of the modules that know files (src/inspect.h, and
-// src/split.h, src/zip.h and src/unzip.h for the list of many), as functions it
-// can call in the WebAssembly build. Each answers in JSON, in memory the page
-// frees, and in codes only: the page has the words for them, in the
-// reader's language.
+// What the page asks of the modules that know files (src/modules/:
+// inspect.h and names.h, and split.h, zip.h and unzip.h for the list of
+// many), as functions it can call in the WebAssembly build. Each answers
+// in JSON, in memory the page frees, and in codes only: the page has the
+// words for them, in the reader's language.
 
 #include "inspect.h"
 #include "names.h"

@@ -52,8 +52,8 @@ const archives = (() => {
 		if (!found)
 			return;
 		const kind = $(".kind", row.element);
-		const what = $(".what", row.element);
-		const file = row.file.name;
+		const what = rows.part(row, "what");
+		const file = row.name;
 		if (found.reason !== undefined || found.opened !== "done") {
 			row.state = "unreadable";
 			kind.textContent = say("archive.shortfailed");
@@ -61,7 +61,7 @@ const archives = (() => {
 				? say("unreadable", {file, reason: found.reason})
 				: say(`archive.opened.${found.opened}`, {file});
 			for (const element of [kind, what])
-				element.classList.add("failed");
+				element.classList.toggle("failed", true);
 			return;
 		}
 		row.state = "archive";
@@ -70,7 +70,7 @@ const archives = (() => {
 		what.textContent = contents(file, found);
 		for (const element of [kind, what])
 			element.classList.toggle("failed", found.faults.length > 0);
-		const list = $(".entries", row.element);
+		const list = rows.part(row, "entries");
 		list.replaceChildren(...found.faults.map((member) => {
 			const item = document.createElement("li");
 			const path = pathof(member);
@@ -102,7 +102,7 @@ const archives = (() => {
 	}
 
 	// Reads the archive of the row, says what it holds, and gives the
-	// calculator files taken out, each {file, key, from, typed}: typed,
+	// calculator files taken out, each {name, bytes, key, from, typed}: typed,
 	// since a member's name may have any ending, its download takes the
 	// one its type has.
 	async function open(row) {
@@ -127,10 +127,10 @@ const archives = (() => {
 		found.files = taken.length;
 		opened.set(row, found);
 		show(row);
-		const archive = row.file.name;
+		const archive = row.name;
 		return taken.map((member) => ({
-			file: new File([member.bytes],
-				member.path.slice(member.path.lastIndexOf("/") + 1)),
+			name: member.path.slice(member.path.lastIndexOf("/") + 1),
+			bytes: member.bytes,
 			key: `${row.key}\u0000${member.within}\u0000${member.path}`,
 			from: () => origin(archive, member),
 			typed: true,
@@ -141,7 +141,7 @@ const archives = (() => {
 	// one that was opened.
 	function summary(row) {
 		const found = opened.get(row);
-		return found?.opened === "done" ? contents(row.file.name, found) : "";
+		return found?.opened === "done" ? contents(row.name, found) : "";
 	}
 
 	return {holds, open, show, summary};

@@ -23,7 +23,7 @@ const downloads = (() => {
 		return base.replace(DEVICE, "$1_") + ending;
 	}
 
-	// Takes away the row's outcome, and its download's address with it.
+	// Takes away the row's download, and its address with it.
 	function hide(row) {
 		const link = $(".download", row.element);
 		if (link.href.startsWith("blob:"))
@@ -31,8 +31,6 @@ const downloads = (() => {
 		link.removeAttribute("href");
 		link.hidden = true;
 		row.download = null;
-		$(".send", row.element).hidden = true;
-		$(".result", row.element).hidden = true;
 	}
 
 	// The file the program wrote as a link that saves it under name

@@ -130,7 +130,7 @@
 			const {variable: first} = same[0];
 			const kind = first.rule === "any" ? first.kind : first.rule;
 			const files = [...new Set(same.map(({row}) => row))]
-				.map((row) => row.file.name);
+				.map((row) => row.name);
 			const values = {n: same.length, name: first.shown, file: files[0],
 				kinds: say(`kinds.${kind}`, {n: same.length}), files: words.list(files)};
 			const text = files.length === 1 ? say("clashinside", values)
@@ -218,15 +218,16 @@
 			changed();
 			if (anyway)
 				announce(() => outcome === "renamed"
-					? say("renamedanyway", {file: row.file.name})
-					: say("notrenamedanyway", {file: row.file.name}));
+					? say("renamedanyway", {file: row.name})
+					: say("notrenamedanyway", {file: row.name}));
 			else
-				announce(() => $(".outcome", row.element).textContent);
+				announce(() => rows.part(row, "outcome").textContent);
 		},
 		split: (row) => serial(() => split(row)),
 		whole: (row) => serial(() => whole(row)),
 		picked,
 	};
+	rows.listen(list, handlers);
 
 	// Long work (reading, renaming, zipping, splitting) is done one piece
 	// at a time, in the order asked for; Clear stops what is under way at
@@ -240,7 +241,7 @@
 		return run;
 	}
 
-	// Adds a row for each {file, key, ...} whose bytes are not already in the
+	// Adds a row for each {name, file or bytes, key, ...} whose bytes are not already in the
 	// list (whatever its name or date), after the element given or at the
 	// end, and the calculator files in each ZIP archive among them after
 	// its row, and says what was added, unless quiet.
@@ -260,7 +261,11 @@
 		const reader = async () => {
 			while (next < files.length) {
 				const i = next++;
-				read[i].got(await rows.contents(files[i].file));
+				const {file, bytes} = files[i];
+				// A file is let go once read: the browser keeps each one
+				// it was given for as long as the page does.
+				files[i] = {...files[i], file: null};
+				read[i].got(bytes ? {bytes} : await rows.contents(file));
 			}
 		};
 		Array.from({length: 64}, reader);
@@ -278,7 +283,7 @@
 			if (row.bytes !== null)
 				known(row.bytes);
 		const added = [];
-		for (const [i, {file, key, ...given}] of files.entries()) {
+		for (const [i, {name, key, from = where.from, typed}] of files.entries()) {
 			// What each file is is found while the next are read and made
 			// rows: a moment's work at a time.
 			const got = await read[i].promise;
@@ -289,8 +294,8 @@
 				return;
 			if (got.bytes && known(got.bytes))
 				continue;
-			const row = rows.add(file, key, list, handlers,
-				{...where, read: got, ...given});
+			const row = rows.add(name, key, got,
+				{after: where.after, from, group: where.group, typed});
 			if (where.after)
 				where = {...where, after: row.element};
 			added.push(row);
@@ -336,7 +341,7 @@
 	}
 
 	function choose(files) {
-		const chosenfiles = Array.from(files, (file) => ({file}));
+		const chosenfiles = Array.from(files, (file) => ({name: file.name, file}));
 		serial(() => add(chosenfiles));
 	}
 
@@ -347,17 +352,17 @@
 		if (row.parts !== null) {
 			await standfor(row, false);
 			announce(() => say("splitagain", {n: row.parts.length,
-				file: row.file.name}));
+				file: row.name}));
 			return;
 		}
 		const splitting = await rows.parts(row);
 		if (splitting.reason) {
-			announce(() => say(`notsplit.${splitting.reason}`, {file: row.file.name}));
+			announce(() => say(`notsplit.${splitting.reason}`, {file: row.name}));
 			return;
 		}
 		const started = era;
 		const added = await add(splitting.parts, {after: row.element,
-			from: row.file.name, group: row});
+			from: row.name, group: row});
 		if (era !== started || row.gone)
 			return;
 		row.parts = added;
@@ -368,7 +373,7 @@
 	// The group itself asked for again: its parts stand down.
 	async function whole(row) {
 		await standfor(row, true);
-		announce(() => say("wholeagain", {file: row.file.name}));
+		announce(() => say("wholeagain", {file: row.name}));
 	}
 
 	async function standfor(row, whole) {
@@ -408,10 +413,8 @@
 		}
 		const names = picked.map((_, i) =>
 			prefix + String(i + 1).padStart(digits, "0"));
-		for (const [i, row] of picked.entries()) {
-			row.input.value = names[i];
-			row.input.dispatchEvent(new Event("input"));
-		}
+		for (const [i, row] of picked.entries())
+			rows.typein(row, names[i]);
 		const gated = picked.filter((row) => row.gate).length;
 		announce(() => say("numbered", {n: picked.length, first: names[0],
 			last: names[names.length - 1]}) + (gated > 0 ? say("numberedgated", {n: gated}) : ""));

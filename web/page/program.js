@@ -12,6 +12,15 @@ const program = (() => {
 
 	const encoder = new TextEncoder();
 
+	// The page's language as the binding takes it, made once for each.
+	let encoded = {lang: null, bytes: null};
+
+	function language() {
+		if (encoded.lang !== words.lang)
+			encoded = {lang: words.lang, bytes: encoder.encode(words.lang)};
+		return encoded.bytes;
+	}
+
 	// Each run calls main as a process would start: the files it sees are
 	// put in place before and taken away after, and what it printed is
 	// collected from its standard output. A run that aborts takes the
@@ -118,7 +127,7 @@ const program = (() => {
 	async function ask(call, bytes) {
 		const m = await start();
 		const at = place(m, bytes);
-		const lang = place(m, encoder.encode(words.lang));
+		const lang = place(m, language());
 		const found = answer(m, m[call](at, bytes.length, lang));
 		m._free(at);
 		m._free(lang);
@@ -134,7 +143,7 @@ const program = (() => {
 	// program has started.
 	function name(call, type, bytes) {
 		const at = place(module_, bytes);
-		const lang = place(module_, encoder.encode(words.lang));
+		const lang = place(module_, language());
 		const answered = answer(module_, module_[call](type, at, lang));
 		module_._free(at);
 		module_._free(lang);

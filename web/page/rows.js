@@ -49,7 +49,7 @@ const rows = (() => {
 			return {count: "", note: `${say(why)} ${say(`rules.${found.rule}`)}`,
 				gate: true, unchanged: true, field: found.field, shown};
 		}
-		const fit = program.namefit(found.type, typed);
+		const fit = fitof(row, typed);
 		const trimmed = typed.trim();
 		// What the field will hold, or all that was typed where it is
 		// cut: a calculator's name is counted in its bytes ("Pic3" is 2).
@@ -69,6 +69,17 @@ const rows = (() => {
 			note = say("appvarname");
 		return {count, note, gate, unchanged, field: fit.field,
 			shown: gate ? Array.from(trimmed).slice(0, 8).join("") : fit.shown};
+	}
+
+	// How typed fits the row's type in the page's language now, asked of
+	// the module once for each name: a row asks it on loading, on showing
+	// what its name will do and on renaming.
+	function fitof(row, typed) {
+		const {found} = row;
+		const {lang} = words;
+		if (row.fit?.typed !== typed || row.fit.found !== found || row.fit.lang !== lang)
+			row.fit = {typed, found, lang, fit: program.namefit(found.type, typed)};
+		return row.fit.fit;
 	}
 
 	// Shows what the typed name will do, and keeps it as row.advice.
@@ -106,12 +117,22 @@ const rows = (() => {
 	function actions(row) {
 		const waiting = row.renamable && standing(row) && row.download === null;
 		const held = row.gate || row.state === "damaged";
-		$(".go", row.element).hidden = !waiting || held;
-		$(".anyway", row.element).hidden = !waiting || !held;
+		const go = $(".go", row.element);
+		const anyway = $(".anyway", row.element);
+		go.hidden = !waiting || held;
+		anyway.hidden = !waiting || !held;
+		// Named for the row's file once shown: a class's batch would name
+		// thousands of buttons that no one sees.
+		if (!go.hidden)
+			go.setAttribute("aria-label", say("renamefor", {file: row.name}));
+		if (!anyway.hidden)
+			anyway.setAttribute("aria-label", say("anywayfor", {file: row.name}));
 	}
 
-	// Opens or closes what the row says at length.
+	// Opens or closes what the row says at length, made the first time.
 	function open(row, opened) {
+		if (opened)
+			make(row);
 		$(".more", row.element).setAttribute("aria-expanded", String(opened));
 		$(".about", row.element).hidden = !opened;
 	}
@@ -173,42 +194,143 @@ const rows = (() => {
 	for (const node of breaks)
 		node.remove();
 
+	// A row is made with its line and only those parts of its Details
+	// that its name box is described by; the rest of them is made when
+	// the row is first opened (few are, of a class's batch). Both come
+	// from the template, which the page rewords in each language.
+	const line = $(".line", template);
+	const about = $(".about", template);
+	const DESCRIBING = ["count", "note", "clash"];
+	const unmade = about.cloneNode(false);
+	unmade.append(...DESCRIBING.map((name) => $(`.${name}`, about).cloneNode(true)));
+
+	// A part of the row's Details before they are made: what the row sets
+	// on it is kept, and put on it once made. Until then it reads as the
+	// template's part, but for what was set.
+	class Later {
+		constructor(model) {
+			this.model = model;
+			this.kept = {};
+		}
+
+		get hidden() {
+			return this.kept.hidden ?? this.model.hidden;
+		}
+
+		set hidden(hidden) {
+			this.kept.hidden = hidden;
+		}
+
+		get textContent() {
+			return this.kept.textContent ?? this.model.textContent;
+		}
+
+		set textContent(text) {
+			this.kept.textContent = text;
+			delete this.kept.children;
+		}
+
+		get open() {
+			return this.kept.open ?? this.model.open;
+		}
+
+		set open(open) {
+			this.kept.open = open;
+		}
+
+		get classList() {
+			const classes = this.kept.classes ??= {};
+			return {toggle: (name, on) => (classes[name] = on)};
+		}
+
+		setAttribute(name, value) {
+			(this.kept.attributes ??= {})[name] = value;
+		}
+
+		replaceChildren(...nodes) {
+			this.kept.children = nodes;
+			delete this.kept.textContent;
+		}
+
+		// The part made: what was kept, put on it.
+		apply(element) {
+			const {hidden, textContent, open, classes = {}, attributes = {},
+				children} = this.kept;
+			if (textContent !== undefined)
+				element.textContent = textContent;
+			if (children !== undefined)
+				element.replaceChildren(...children);
+			if (hidden !== undefined)
+				element.hidden = hidden;
+			if (open !== undefined)
+				element.open = open;
+			for (const [name, on] of Object.entries(classes))
+				element.classList.toggle(name, on);
+			for (const [name, value] of Object.entries(attributes))
+				element.setAttribute(name, value);
+		}
+	}
+
+	// The part of the row's Details named, as an element once they are
+	// made, and until then as what it will be.
+	function part(row, name) {
+		if (row.later === null || DESCRIBING.includes(name))
+			return $(`.${name}`, row.element);
+		return row.later[name] ??= new Later($(`.${name}`, about));
+	}
+
+	// Makes the row's Details, with what their parts were set to.
+	function make(row) {
+		if (row.later === null)
+			return;
+		const details = about.cloneNode(true);
+		const shell = $(".about", row.element);
+		details.id = shell.id;
+		for (const name of DESCRIBING)
+			$(`.${name}`, details).replaceWith($(`.${name}`, shell));
+		for (const [name, later] of Object.entries(row.later))
+			later.apply($(`.${name}`, details));
+		shell.replaceWith(details);
+		row.later = null;
+		labeldetails(row);
+		sized(row);
+	}
+
 	// What a row's controls are called, its file's size and the group it
 	// came from.
 	function label(row) {
-		const {element, file, from} = row;
+		const {element, name: file, from} = row;
 		sized(row);
 		if (from !== null)
-			$(".from", element).textContent = typeof from === "function"
+			part(row, "from").textContent = typeof from === "function"
 				? from() : say("partof", {file: from});
-		row.input.setAttribute("aria-label", say("newnamefor", {file: file.name}));
-		$(".more", element).setAttribute("aria-label",
-			say("detailsfor", {file: file.name}));
-		$(".go", element).setAttribute("aria-label",
-			say("renamefor", {file: file.name}));
-		$(".theta", element).setAttribute("aria-label",
-			say("thetafor", {file: file.name}));
-		$(".anyway", element).setAttribute("aria-label",
-			say("anywayfor", {file: file.name}));
-		$(".split", element).setAttribute("aria-label",
-			say("splitfor", {file: file.name}));
-		$(".entries", element).setAttribute("aria-label",
-			say("entries", {file: file.name}));
+		row.input.setAttribute("aria-label", say("newnamefor", {file}));
+		$(".more", element).setAttribute("aria-label", say("detailsfor", {file}));
+		$(".theta", element).setAttribute("aria-label", say("thetafor", {file}));
 		$(".pick", element).setAttribute("aria-label",
-			say(row.parts !== null && !row.whole ? "pickparts" : "pickfor",
-				{file: file.name}));
-		$(".whole", element).setAttribute("aria-label",
-			say("wholefor", {file: file.name}));
+			say(row.parts !== null && !row.whole ? "pickparts" : "pickfor", {file}));
+		if (row.later === null)
+			labeldetails(row);
+		actions(row);
+	}
+
+	// What the controls in the row's Details are called, once made.
+	function labeldetails(row) {
+		const {element, name: file} = row;
+		$(".split", element).setAttribute("aria-label", say("splitfor", {file}));
+		$(".entries", element).setAttribute("aria-label", say("entries", {file}));
+		$(".whole", element).setAttribute("aria-label", say("wholefor", {file}));
 	}
 
 	// The file's name on its line, cut in the middle where it does not fit,
 	// so that the end that tells PROGRAMME01 from PROGRAMME02 still shows;
 	// whole in its title and in the row's details.
-	function showname(element, name) {
-		const heading = $(".file", element);
+	function showname(row) {
+		const {name} = row;
+		const heading = $(".file", row.element);
 		const chars = [...name];
 		heading.title = name;
-		$(".fullname", element).textContent = name;
+		part(row, "fullname").textContent = name;
 		if (chars.length <= TAIL) {
 			heading.textContent = name;
 			return;
@@ -222,77 +344,118 @@ const rows = (() => {
 		heading.setAttribute("aria-label", name);
 	}
 
-	// The file's size, once read.
+	// The file's size, once read, in the row's Details once made.
 	function sized(row) {
-		$(".size", row.element).textContent = row.bytes === null ? ""
-			: size(row.bytes.length);
+		if (row.later === null)
+			$(".size", row.element).textContent = row.bytes === null ? ""
+				: size(row.bytes.length);
 	}
 
-	// A row for file, known by key, in list after the element given (at
-	// the end if none); from names the group it was split from, or is a
-	// function that says where it was found, in the page's language; typed,
-	// that its download takes the ending its type has, not the file's. Its
-	// name box calls handlers.edited after each change; Enter in it, its
-	// Rename and its Rename anyway rename the row alone and call
-	// handlers.renamed with the row, what rename gave and whether it was
-	// anyway; its Split button calls handlers.split.
-	function add(file, key, list, handlers,
-		{after = null, from = null, group = null, read = null,
-			typed = false} = {}) {
-		const element = template.cloneNode(true);
-		const row = {file, key, from, group, typed, element,
-			input: $(".name", element),
+	// The rows' list, and what the page is told of them: its name boxes
+	// call handlers.edited after each change; Enter in one, a row's Rename
+	// and its Rename anyway rename the row alone and call handlers.renamed
+	// with the row, what rename gave and whether it was anyway; its Split
+	// button calls handlers.split, its whole-group button handlers.whole,
+	// its box for naming many handlers.picked. The list hears each for all
+	// its rows.
+	let list = null;
+	let handlers = null;
+	const rowbyelement = new WeakMap();
+
+	const CLICKS = {
+		split: (row) => handlers.split(row),
+		whole: (row) => handlers.whole(row),
+		free: (row) => {
+			typein(row, row.free);
+			row.input.focus();
+		},
+		theta: (row) => {
+			const {selectionStart: from, selectionEnd: to, value} = row.input;
+			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
+			row.input.focus();
+			row.input.setSelectionRange(from + 1, from + 1);
+			edited(row);
+		},
+		go: (row) => act(row, false),
+		anyway: (row) => act(row, true),
+		more: (row) => open(row,
+			$(".more", row.element).getAttribute("aria-expanded") !== "true"),
+	};
+
+	function listen(into, callbacks) {
+		list = into;
+		handlers = callbacks;
+		const rowof = (target) => rowbyelement.get(target.closest(".row"));
+		list.addEventListener("click", (event) => {
+			const button = event.target.closest("button");
+			const row = button && rowof(button);
+			const click = row && CLICKS[[...button.classList].find((name) =>
+				name in CLICKS)];
+			if (click)
+				click(row);
+		});
+		list.addEventListener("change", (event) => {
+			if (event.target.matches(".pick"))
+				handlers.picked(rowof(event.target));
+		});
+		list.addEventListener("input", (event) => {
+			if (event.target.matches(".name"))
+				edited(rowof(event.target));
+		});
+		list.addEventListener("keydown", (event) => {
+			if (event.key === "Enter" && event.target.matches(".name")) {
+				event.preventDefault();
+				act(rowof(event.target), false);
+			}
+		});
+	}
+
+	// The row's box given text, as if typed.
+	function typein(row, text) {
+		row.input.value = text;
+		edited(row);
+	}
+
+	function edited(row) {
+		const typed = row.input.value;
+		if (capitals(row) && typed.match(LOWER)) {
+			const {selectionStart: from, selectionEnd: to} = row.input;
+			row.input.value = typed.replace(LOWER, (c) => c.toUpperCase());
+			row.input.setSelectionRange(from, to);
+		}
+		row.touched = true;
+		forget(row);
+		showadvice(row);
+		handlers.edited(row);
+	}
+
+	// A row for the file named, known by key, in the list after the
+	// element given (at the end if none), from read, what contents gave;
+	// from names the group it was split from, or is a function that says
+	// where it was found, in the page's language; typed, that its download
+	// takes the ending its type has, not the file's.
+	function add(name, key, read,
+		{after = null, from = null, group = null, typed = false} = {}) {
+		const element = template.cloneNode(false);
+		element.append(line.cloneNode(true), unmade.cloneNode(true));
+		const row = {name, key, from, group, typed, element,
+			input: $(".name", element), later: {}, fit: null, refused: null,
 			bytes: null, found: null, entries: [], touched: false,
 			typable: true, gate: false, renamable: false, state: "loading",
 			loaded: null, advice: null, download: null, saved: null,
 			result: null, parts: null, whole: false, free: "", gone: false,
 			runs: 0};
+		rowbyelement.set(element, row);
 		const id = element.id = `row${++rowsmade}`;
-		showname(element, file.name);
-		$(".from", element).hidden = from === null;
-		for (const part of ["note", "clash", "count", "about"])
-			$(`.${part}`, element).id = `${id}-${part}`;
+		showname(row);
+		if (from !== null)
+			part(row, "from").hidden = false;
+		for (const name of [...DESCRIBING, "about"])
+			$(`.${name}`, element).id = `${id}-${name}`;
 		$(".more", element).setAttribute("aria-controls", `${id}-about`);
 		row.input.setAttribute("aria-describedby",
 			`${id}-note ${id}-clash ${id}-count`);
 		label(row);
-		$(".split", element).addEventListener("click", () => handlers.split(row));
-		$(".whole", element).addEventListener("click", () => handlers.whole(row));
-		$(".free", element).addEventListener("click", () => {
-			row.input.value = row.free;
-			row.input.dispatchEvent(new Event("input"));
-			row.input.focus();
-		});
-		$(".pick", element).addEventListener("change", () => handlers.picked(row));
-		$(".theta", element).addEventListener("click", () => {
-			const {selectionStart: from, selectionEnd: to, value} = row.input;
-			row.input.value = value.slice(0, from) + "θ" + value.slice(to);
-			row.input.focus();
-			row.input.setSelectionRange(from + 1, from + 1);
-			row.input.dispatchEvent(new Event("input"));
-		});
-		row.input.addEventListener("input", () => {
-			const typed = row.input.value;
-			if (capitals(row) && typed.match(LOWER)) {
-				const {selectionStart: from, selectionEnd: to} = row.input;
-				row.input.value = typed.replace(LOWER, (c) => c.toUpperCase());
-				row.input.setSelectionRange(from, to);
-			}
-			row.touched = true;
-			forget(row);
-			showadvice(row);
-			handlers.edited(row);
-		});
-		row.input.addEventListener("keydown", (event) => {
-			if (event.key === "Enter") {
-				event.preventDefault();
-				act(row, handlers, false);
-			}
-		});
-		$(".go", element).addEventListener("click", () => act(row, handlers, false));
-		$(".anyway", element).addEventListener("click", () => act(row, handlers, true));
-		$(".more", element).addEventListener("click", () => open(row,
-			$(".more", element).getAttribute("aria-expanded") !== "true"));
 		if (after === null)
 			list.append(element);
 		else
@@ -303,7 +466,7 @@ const rows = (() => {
 
 	// Renames the row from its own line; once renamed, the focus goes to
 	// its download, in place of the button that is gone.
-	async function act(row, handlers, anyway) {
+	async function act(row, anyway) {
 		const outcome = await rename(row, anyway);
 		if (outcome === "renamed")
 			$(".download", row.element).focus();
@@ -314,6 +477,8 @@ const rows = (() => {
 	// Rename still running for it will show nothing.
 	function forget(row) {
 		downloads.hide(row);
+		part(row, "send").hidden = true;
+		part(row, "result").hidden = true;
 		row.result = null;
 		row.runs++;
 		actions(row);
@@ -336,12 +501,12 @@ const rows = (() => {
 			clash.textContent = text;
 		clash.hidden = text === "";
 		row.free = text === "" ? "" : free;
-		const offer = $(".free", row.element);
+		const offer = part(row, "free");
 		offer.hidden = row.free === "";
 		if (row.free !== "") {
 			offer.textContent = say("free", {name: row.free});
 			offer.setAttribute("aria-label",
-				say("freefor", {name: row.free, file: row.file.name}));
+				say("freefor", {name: row.free, file: row.name}));
 		}
 		flag(row);
 	}
@@ -349,19 +514,19 @@ const rows = (() => {
 	// Where the row stands beside the group it was split from, or its
 	// parts: said on it, and its Split and whole-group buttons as fit.
 	function showstanding(row) {
-		const stood = $(".stood", row.element);
+		const stood = part(row, "stood");
 		const pick = $(".pick", row.element);
 		let text = "";
 		if (row.parts !== null && !row.whole)
 			text = say("splitstands", {n: row.parts.length});
 		else if (row.group?.whole)
-			text = say("wholestands", {file: row.group.file.name});
+			text = say("wholestands", {file: row.group.name});
 		stood.textContent = text;
 		stood.hidden = text === "";
 		if (row.parts !== null) {
-			$(".what", row.element).textContent = groupwhat(row);
-			$(".split", row.element).hidden = !row.whole;
-			$(".whole", row.element).hidden = row.whole;
+			part(row, "what").textContent = groupwhat(row);
+			part(row, "split").hidden = !row.whole;
+			part(row, "whole").hidden = row.whole;
 			label(row);
 		}
 		pick.closest(".picking").hidden = !row.renamable ||
@@ -399,23 +564,23 @@ const rows = (() => {
 		const {object, whole, entries} = await program.entries(row.bytes);
 		row.entries = entries;
 		row.unread = object && !whole;
-		const list = $(".entries", row.element);
+		const listed = part(row, "entries");
 		const items = entries.map((entry) => say("entry", {
 			name: unshown(entry.shown),
 			kind: capital(say(`kinds.${entry.kind}`, {n: 1}))}));
 		if (object && !whole)
 			items.push(say("unread"));
-		list.replaceChildren(...items.map((text) => {
+		listed.replaceChildren(...items.map((text) => {
 			const item = document.createElement("li");
 			item.textContent = text;
 			return item;
 		}));
-		list.hidden = items.length === 0;
-		$(".split", row.element).hidden = !whole ||
+		listed.hidden = items.length === 0;
+		part(row, "split").hidden = !whole ||
 			entries.length < (object ? 1 : 2);
 	}
 
-	// The group's variables as files of their own, each {file, key}, named
+	// The group's variables as files of their own, each {name, bytes, key}, named
 	// as the calculator names it with the ending that link software gives
 	// a file of it; or {reason}, the code of why the group cannot be split.
 	async function parts(row) {
@@ -424,13 +589,14 @@ const rows = (() => {
 			return {reason: split};
 		return {parts: partbytes.map((bytes, i) => {
 			const {shown, ending} = row.entries[i];
-			const source = retyped(row.file.name, ending);
-			return {file: new File([bytes], downloads.name(unshown(shown), source)),
+			const source = retyped(row.name, ending);
+			return {name: downloads.name(unshown(shown), source), bytes,
 				key: `${row.key}\u0000${i}`};
 		})};
 	}
 
-	// The bytes of a file, or a message that says why they cannot be had.
+	// The bytes of a file, {bytes}, or why they cannot be had, {refused:
+	// [key, values]}, the words' key of the message and what it says.
 	// Its size is asked only of a file that is still not read whole after
 	// two pieces: each time a file is asked its size, the browser asks the
 	// disk while the page waits, and a class's batch of small files would
@@ -448,13 +614,11 @@ const rows = (() => {
 				length += value.length;
 				if (pieces.length === 2 && file.size > LIMIT) {
 					reader.cancel();
-					return {message: say("toolarge", {file: file.name,
-						size: size(file.size)})};
+					return {refused: ["toolarge", {size: file.size}]};
 				}
 			}
 		} catch (error) {
-			return {message: say("unreadable", {file: file.name,
-				reason: error.message})};
+			return {refused: ["unreadable", {reason: error.message}]};
 		}
 		if (pieces.length === 1)
 			return {bytes: pieces[0]};
@@ -470,7 +634,7 @@ const rows = (() => {
 	// What the row's file is, in a word on its line and at length below.
 	function showwhat(row, word, sentence, failed) {
 		const kind = $(".kind", row.element);
-		const what = $(".what", row.element);
+		const what = part(row, "what");
 		kind.textContent = word;
 		what.textContent = sentence;
 		kind.classList.toggle("failed", failed);
@@ -481,8 +645,8 @@ const rows = (() => {
 	function refuse(row, state, word, sentence, now, failed = true) {
 		row.state = state;
 		showwhat(row, word, sentence, failed);
-		$(".now", row.element).textContent = now;
-		$(".named", row.element).hidden = now === "";
+		part(row, "now").textContent = now;
+		part(row, "named").hidden = now === "";
 		$(".count", row.element).hidden = true;
 	}
 
@@ -492,19 +656,22 @@ const rows = (() => {
 		return damage === "" ? word : say("short.damaged", {kind: word});
 	}
 
-	// Reads the row's file (unless read, what contents gave, is given),
-	// finds out what it is, and says so.
+	// Finds out what the row's file is, from read, what contents gave (or
+	// what it gave before), and says so.
 	async function load(row, read = null) {
-		read ??= row.bytes !== null ? {bytes: row.bytes} : await contents(row.file);
+		read ??= row.bytes !== null ? {bytes: row.bytes} : {refused: row.refused};
 		row.bytes = read.bytes ?? null;
+		row.refused = read.refused ?? null;
 		sized(row);
-		if (read.message) {
-			refuse(row, "unreadable", say("short.unreadable"), read.message,
+		const file = row.name;
+		if (row.refused !== null) {
+			const [key, {size: bytes, reason}] = row.refused;
+			refuse(row, "unreadable", say("short.unreadable"),
+				say(key, {file, reason, size: bytes === undefined ? "" : size(bytes)}),
 				say("unknownname"));
 			return;
 		}
 		const found = row.found = await program.inspect(row.bytes);
-		const file = row.file.name;
 		if (found.family === "unknown") {
 			refuse(row, "foreign", say("short.foreign"),
 				say(`foreign.${found.what}`, {file}), "");
@@ -532,8 +699,9 @@ const rows = (() => {
 				say("rules.none"), "");
 			return;
 		}
-		const fixed = program.namefit(found.type, found.shown).fit === "fixed";
-		if (fixed) {
+		// The name it has, as the calculator shows it, typed back.
+		const again = fitof(row, found.shown);
+		if (again.fit === "fixed") {
 			refuse(row, "fixed", kindword(found.kind, damage),
 				say(`rules.${found.rule}`) + damage, found.shown, damage !== "");
 			return;
@@ -550,10 +718,9 @@ const rows = (() => {
 		$(".picking", row.element).hidden = !standing(row) && row.parts === null;
 		// Start from the name it has, in the calculator's spelling; one
 		// that cannot be typed back stays as its bytes until edited.
-		const again = program.namefit(found.type, found.shown);
 		row.typable = samebytes(again.field, found.field);
 		const now = row.typable ? found.shown : unshown(found.shown);
-		$(".now", row.element).textContent = now;
+		part(row, "now").textContent = now;
 		if (!row.touched)
 			row.input.value = now;
 		showadvice(row);
@@ -571,7 +738,7 @@ const rows = (() => {
 		// A file whose one name is fixed is given back as it is, so that
 		// a split group's parts together still hold all it held.
 		if (row.state === "fixed" && row.found.damage === "none" && standing(row))
-			downloads.offer(row, row.bytes, row.file.name, "kept");
+			downloads.offer(row, row.bytes, row.name, "kept");
 		if (!row.renamable)
 			return row.state;
 		if (!standing(row))
@@ -614,8 +781,8 @@ const rows = (() => {
 	// shows, with the file's ending (or, typed, its type's); a group's own
 	// file name, since it holds many names.
 	function downloadname(row) {
-		const source = row.typed ? retyped(row.file.name, row.found.ending)
-			: row.file.name;
+		const source = row.typed ? retyped(row.name, row.found.ending)
+			: row.name;
 		if (row.found.count > 1)
 			return source;
 		return downloads.name(shownof(row), source);
@@ -639,14 +806,14 @@ const rows = (() => {
 
 	// What the row's last Rename did, in the page's language now.
 	function showresult(row) {
-		const {result: done, element} = row;
-		const result = $(".result", element);
-		const outcome = $(".outcome", element);
-		const out = $(".out", element);
-		const exit = $(".exit", element);
-		const printed = $(".printed", element);
+		const {result: done} = row;
+		const result = part(row, "result");
+		const outcome = part(row, "outcome");
+		const out = part(row, "out");
+		const exit = part(row, "exit");
+		const printed = part(row, "printed");
 		result.hidden = false;
-		outcome.classList.remove("failed");
+		outcome.classList.toggle("failed", false);
 		out.textContent = exit.textContent = "";
 		printed.hidden = true;
 		if (done.ran) {
@@ -655,9 +822,9 @@ const rows = (() => {
 			printed.hidden = false;
 		}
 		if (done.outcome !== "renamed") {
-			outcome.textContent = say(done.outcome, {file: row.file.name,
+			outcome.textContent = say(done.outcome, {file: row.name,
 				reason: done.reason});
-			outcome.classList.add("failed");
+			outcome.classList.toggle("failed", true);
 			printed.open ||= done.outcome === "notrenamed";
 			return;
 		}
@@ -676,7 +843,7 @@ const rows = (() => {
 				the: say(`kinds.${row.found.kind}.the`)}));
 		if (unchanged)
 			lines.push(say("kept"));
-		const send = $(".send", element);
+		const send = part(row, "send");
 		send.textContent = say("send");
 		send.hidden = gate || damaged;
 		outcome.textContent = lines.join(" ");
@@ -694,9 +861,9 @@ const rows = (() => {
 		if (row.gone)
 			return;
 		const before = row.advice;
-		const split = $(".split", row.element).hidden;
+		const split = part(row, "split").hidden;
 		await (row.loaded = load(row));
-		$(".split", row.element).hidden ||= split;
+		part(row, "split").hidden ||= split;
 		if (row.touched && before !== null && !before.gate) {
 			const respelled = program.shown(row.found.type, before.field);
 			const again = program.namefit(row.found.type, respelled);
@@ -712,6 +879,6 @@ const rows = (() => {
 			downloads.rename(row, row.download.name);
 	}
 
-	return {add, remove, contents, showclash, showstanding, standing, held,
-		variables, typed, parts, rename, reword};
+	return {listen, add, part, typein, remove, contents, showclash,
+		showstanding, standing, held, variables, typed, parts, rename, reword};
 })();

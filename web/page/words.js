@@ -30,7 +30,7 @@ const words = (() => {
 	}
 
 	let catalogues = null;
-	let current, plurals, numbers, lists;
+	let current, plurals, numbers, lists, found, numbered;
 	const listeners = [];
 
 	// Plurals, numbers and lists as the country the catalogue is written
@@ -38,6 +38,8 @@ const words = (() => {
 	// and "1.500".
 	function set(catalogue) {
 		current = catalogue;
+		found = new Map();
+		numbered = new Map();
 		plurals = new Intl.PluralRules(catalogue.locale);
 		numbers = new Intl.NumberFormat(catalogue.locale);
 		lists = new Intl.ListFormat(catalogue.locale, {type: "conjunction"});
@@ -66,15 +68,35 @@ const words = (() => {
 	// The text at key (a path of names, "kinds.program"), its {names} put
 	// in from values, numbers written as they are in the language, and the
 	// plural form chosen by values.n where it has several.
+	// Each key is looked up once in each language: a class's batch says
+	// some of them thousands of times.
 	function say(key, values = {}) {
-		let text = key.split(".").reduce((at, name) => at?.[name], current);
+		let text = found.get(key);
+		if (text === undefined) {
+			text = key.split(".").reduce((at, name) => at?.[name], current);
+			found.set(key, text);
+		}
 		if (typeof text === "object" && text !== null)
-			text = text[plurals.select(values.n)] ?? text.other;
+			text = text[typeof values.n === "number" ? number(values.n).plural
+				: plurals.select(values.n)] ?? text.other;
 		if (typeof text !== "string")
 			throw new Error(`no words for ${key}`);
+		if (!text.includes("{"))
+			return text;
 		return text.replace(/\{(\w+)\}/g, (_, name) =>
-			typeof values[name] === "number" ? numbers.format(values[name])
+			typeof values[name] === "number" ? number(values[name]).written
 				: String(values[name]));
+	}
+
+	// How the language writes n, and its plural form, found once for each
+	// number: a class's batch says the same sizes thousands of times.
+	function number(n) {
+		let known = numbered.get(n);
+		if (known === undefined) {
+			known = {written: numbers.format(n), plural: plurals.select(n)};
+			numbered.set(n, known);
+		}
+		return known;
 	}
 
 	// "A, B and C", as the language joins them.

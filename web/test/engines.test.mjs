@@ -37,7 +37,8 @@ async function renamedfrom(page, zip, archiver, dir) {
 	const names = members.map((m, i) => `NEW${i}`);
 	for (const [i, member] of members.entries()) {
 		const row = await page.row(path.basename(member.name));
-		await page.waitfor(`${row} .what:not(:empty)`);
+		await page.waitfor(`${row} .kind:not(:empty)`);
+		await page.open(row);
 		assert.ok(await page.page.$eval(`${row} .from`, (e) =>
 			!e.hidden && e.textContent !== ""),
 		`${archiver}: ${member.name} does not say where it was`);
@@ -164,7 +165,7 @@ describe(`the main paths in ${engine}`, () => {
 		await drop(page.page, sources);
 		for (const name of names) {
 			const row = await page.row(`${name}.8xp`);
-			await page.waitfor(`${row} .what:not(:empty)`);
+			await page.waitfor(`${row} .kind:not(:empty)`);
 			await page.type(`${row} .name`, name);
 		}
 		await page.rename();
@@ -266,7 +267,7 @@ describe(`the main paths in ${engine}`, () => {
 			const chooser = await page.chooser(() =>
 				page.page.keyboard.press(" "));
 			await chooser.accept([example]);
-			await page.waitfor("#rows .what:not(:empty)");
+			await page.waitfor("#rows .kind:not(:empty)");
 			// Rename comes before the list, then Clear the list, then the
 			// row's Details and its name.
 			await tab("rename");
@@ -348,7 +349,7 @@ describe(`the main paths in ${engine}`, () => {
 			await page.choose([zip]);
 			for (const c of cases) {
 				const row = await page.row(c.member);
-				await page.waitfor(`${row} .what:not(:empty)`);
+				await page.waitfor(`${row} .kind:not(:empty)`);
 				await page.type(`${row} .name`, c.typed);
 			}
 			await page.rename();
@@ -455,7 +456,9 @@ describe(`the main paths in ${engine}`, () => {
 		await page.choose([first]);
 		await page.upload("#files", [second, copy]);
 		await page.until(() =>
-			document.querySelectorAll("#rows .now:not(:empty)").length === 2);
+			document.querySelectorAll("#rows .kind:not(:empty)").length === 2);
+		for (const row of ["#rows > li:nth-child(1)", "#rows > li:nth-child(2)"])
+			await page.open(row);
 		assert.deepEqual(await page.page.$$eval("#rows .now",
 			(all) => all.map((e) => e.textContent)), ["SAMEA", "SAMEB"]);
 	});

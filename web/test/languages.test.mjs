@@ -122,6 +122,7 @@ for (const [lang, w] of Object.entries(WORDS)) {
 
 			// What each file is, and the picture's name as the calculator
 			// set to this language shows it.
+			await openall(page);
 			assert.equal(await rowof(page, "HELLO.8xp").locator(".what").textContent(),
 				capital(w.kinds.program.one) + ".");
 			assert.match(await rowof(page, "BROKEN.8xp").locator(".what").textContent(),
@@ -195,6 +196,7 @@ for (const [lang, w] of Object.entries(WORDS)) {
 			await row.getByRole("button", {name: fill(w.anywayfor, {file: "PICTURE.8xi"}),
 				exact: true}).click();
 			await row.getByRole("link").waitFor();
+			await openall(page);
 			assert.equal(await row.locator(".outcome").textContent(), fill(w.anywayname,
 				{name: "MYPIC", file: "MYPIC.8xi", the: w.kinds.picture.the}));
 			assert.equal(await row.locator(".printed summary").textContent(), w.shell.printed);
@@ -314,6 +316,7 @@ describe("the page's languages", () => {
 			"S.8xs": variablefile(4, [0xaa, 0x00], [0x01, 0x00, 0x41]),
 		});
 		await choose(page, w, made);
+		await openall(page);
 		assert.equal(await rowof(page, "G.8xd").locator(".now").textContent(), "BDG1");
 		assert.equal(await rowof(page, "S.8xs").locator(".now").textContent(), "Chaine1");
 		await box(page, w, "G.8xd").fill("GDB0");
@@ -345,6 +348,7 @@ describe("the page's languages", () => {
 			await row.getByRole("button", {name: fill(w.anywayfor, {file: "ÉCOLE.8xp"}),
 				exact: true}).click();
 			await row.getByRole("link").waitFor();
+			await openall(page);
 			assert.equal(await row.locator(".outcome").textContent(),
 				"Renommé quand même en ÉCOLE, dans le fichier ÉCOLE.8xp\u00a0: la " +
 				"calculatrice risque de mal afficher ce nom, ou de ne plus pouvoir " +
@@ -360,6 +364,7 @@ describe("the page's languages", () => {
 		await box(page, w, "HELLO.8xp").fill("");
 		assert.equal(await rowof(page, "HELLO.8xp").locator(".count").textContent(),
 			"0 bytes");
+		await openall(page);
 		assert.equal(await rowof(page, "BIG.8xp").locator(".size").textContent(),
 			"1500 bytes");
 	});
@@ -379,6 +384,7 @@ describe("the page's languages", () => {
 			assert.equal(await page.evaluate(() => document.documentElement.lang), "fr");
 			assert.equal(await page.title(), w.shell.title);
 			assert.equal(await box(page, w, "HELLO.8xp").inputValue(), "WORLD");
+			await openall(page);
 			assert.equal(await rowof(page, "PICTURE.8xi").locator(".now").textContent(),
 				"Img1");
 			assert.equal(await rowof(page, "HELLO.8xp").locator(".outcome").textContent(),

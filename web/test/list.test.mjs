@@ -52,6 +52,16 @@ async function openall(page) {
 			await more.click();
 }
 
+// Splits the group of file from its row, as a person would, and waits
+// for its n parts' rows, opened as its own is, to read where they came from.
+async function split(page, file, n) {
+	const before = await page.locator("#rows > li").count();
+	await (await open(page, file)).locator(".split").click();
+	await page.waitForFunction((want) =>
+		document.querySelectorAll("#rows > li").length === want, before + n);
+	await openall(page);
+}
+
 const box = (page, file) => rowof(page, path.basename(file)).locator(".name");
 
 async function renameall(page, w) {
@@ -130,7 +140,7 @@ describe("a language switch", () => {
 					k.typed[spelled]);
 				assert.equal(await box(page, `T${k.file}`).getAttribute("aria-invalid"),
 					null, `${k.typed[spelled]} in ${lang}`);
-				const row = rowof(page, k.file);
+				const row = await open(page, k.file);
 				assert.equal(await row.locator(".outcome").textContent(),
 					fill(w.done, {name: `${k.renamed[spelled]}${path.extname(k.file)}`}));
 				const got = await download(page, chosen[kinds.indexOf(k) * 2]);
@@ -255,12 +265,9 @@ describe("clashes", () => {
 			assert.equal(await clash("TWINS.8xg").isVisible(), false);
 			// Split, the parts clash between themselves, and the second
 			// takes the free name.
-			await rowof(page, twins).locator(".split").click();
-			await page.locator(".row", {hasText: fill(w.partof, {file: "TWINS.8xg"})})
-				.nth(1).waitFor();
+			await split(page, twins, 2);
 			const parts = page.locator(".row", {hasText: fill(w.partof,
 				{file: "TWINS.8xg"})});
-			await openall(page);
 			assert.equal(await parts.nth(0).locator(".clash").textContent(),
 				fill(w.clash, {n: 2, name: "TWIN", kinds, files:
 					new Intl.ListFormat(lang).format(["TWIN.8xp", "TWIN.8xp"])}));
@@ -312,9 +319,8 @@ describe("naming many", () => {
 			for (const file of chosen.slice(0, 4))
 				await rowof(page, file).locator(".pick").uncheck();
 			// A split group's parts, picked from the group's row.
-			await (await open(page, "G.8xg")).locator(".split").click();
+			await split(page, "G.8xg", 2);
 			const parts = page.locator(".row", {hasText: fill(w.partof, {file: "G.8xg"})});
-			await parts.nth(1).waitFor();
 			await rowof(page, "G.8xg").locator(".pick").check();
 			await page.locator("#prefix").fill("P");
 			await page.locator("#number").click();
@@ -355,10 +361,9 @@ describe("a group after Split", () => {
 		const parts = [];
 		for (const file of chosen) {
 			const name = path.basename(file);
-			await (await open(page, file)).locator(".split").click();
-			const rows = page.locator(".row", {hasText: fill(w.partof, {file: name})});
 			const entries = entriesof(fs.readFileSync(file));
-			await rows.nth(entries.length - 1).waitFor();
+			await split(page, file, entries.length);
+			const rows = page.locator(".row", {hasText: fill(w.partof, {file: name})});
 			assert.equal(await rowof(page, file).locator(".stood").textContent(),
 				fill(plural("en", w.splitstands, entries.length), {n: entries.length}));
 			assert.equal(await rowof(page, file).locator(".download").isVisible(), false);

@@ -50,6 +50,13 @@ async function described(row) {
 	}));
 }
 
+// Opens each row's Details that is closed, as a person would.
+async function openall(page) {
+	const closed = page.getByRole("button", {name: /^Details of /, expanded: false});
+	while (await closed.count() > 0)
+		await closed.first().click();
+}
+
 describe("renaming", () => {
 	test("the example and every sample at once, each with its own name",
 		async (t) => {
@@ -178,8 +185,8 @@ describe("renaming", () => {
 			assert.equal(await focused(), "Download SECOND.8xp");
 			// The others are left as they were.
 			assert.equal(await rows[2].getByRole("link").count(), 0);
-			assert.equal(await rows[2].locator(".result").evaluate((e) => e.hidden),
-				true);
+			assert.equal(await (await opened(page, three)).locator(".result")
+				.evaluate((e) => e.hidden), true);
 			for (const [i, [file, name]] of [[one, "FIRST"], [two, "SECOND"]].entries())
 				assertsame(await outcome(page, [one, two][i]), consolerename(file, name));
 			await page.getByRole("button", {name: "Download all (2 files)"}).waitFor();
@@ -369,7 +376,7 @@ describe("renaming", () => {
 				bytes[i] = i * 7 & 0xff;
 			const [big] = files(t, {"BIG.8xp": bytes});
 			await choose(page, [big], ["BIG"]);
-			const row = rowof(page, big);
+			const row = await opened(page, big);
 			assert.match(await row.locator(".what").textContent(),
 				/Damaged: its length does not match its size/);
 			await row.getByRole("button", {name: "Rename anyway: BIG.8xp"}).click();
@@ -386,7 +393,7 @@ describe("renaming", () => {
 			fs.closeSync(fs.openSync(large, "w"));
 			fs.truncateSync(large, 300 * 1024 * 1024);
 			await page.getByLabel("Program files").setInputFiles(large);
-			const row = rowof(page, large);
+			const row = await opened(page, large);
 			await row.locator(".kind").filter({hasText: "Could not be read"}).waitFor();
 			assert.match(await row.locator(".what").textContent(), /too large/);
 			await renameall(page);
@@ -567,7 +574,7 @@ describe("knowing each file", () => {
 			assert.equal(await status(page), "9 files: 3 cannot be renamed " +
 				"here, 6 are not calculator files.");
 			for (const file of chosen) {
-				const row = rowof(page, file);
+				const row = await opened(page, file);
 				assert.equal(await row.locator(".what").textContent(),
 					said[path.basename(file)]);
 				assert.equal(await row.getByRole("textbox").count(), 0);
@@ -586,7 +593,7 @@ describe("knowing each file", () => {
 		const page = await session(t);
 		const [file] = files(t, {"BACKUP.83b": backupfile()});
 		await choose(page, [file]);
-		const row = rowof(page, file);
+		const row = await opened(page, file);
 		assert.equal(await row.locator(".what").textContent(),
 			"A backup of a TI-83's memory. It holds no name to change, so it " +
 			"cannot be renamed.");
@@ -613,7 +620,7 @@ describe("knowing each file", () => {
 			await choose(page, chosen, ["OTHER", "ZEROS"]);
 			await renameall(page);
 			for (const [i, file] of chosen.entries()) {
-				assert.equal(await rowof(page, file).locator(".what").textContent(),
+				assert.equal(await (await opened(page, file)).locator(".what").textContent(),
 					"A program.");
 				const got = await outcome(page, file);
 				assertsame(got, consolerename(file, ["OTHER", "ZEROS"][i]));
@@ -639,7 +646,7 @@ describe("knowing each file", () => {
 					"size: it was cut short or changed after it was made.",
 			};
 			for (const file of chosen)
-				assert.equal(await rowof(page, file).locator(".what").textContent(),
+				assert.equal(await (await opened(page, file)).locator(".what").textContent(),
 					expected[path.basename(file)]);
 			await renameall(page);
 			assert.equal(await status(page), "Renamed 0 of 2; 2 need Rename anyway.");
@@ -674,7 +681,7 @@ describe("knowing each file", () => {
 				"rename.",
 		};
 		for (const [name, what] of Object.entries(said)) {
-			const row = rowof(page, name);
+			const row = await opened(page, name);
 			assert.equal(await row.locator(".what").textContent(), what);
 			assert.equal(await row.getByRole("textbox").count(), 0);
 			assert.equal(await rowbuttons(row).count(), 0);
@@ -695,7 +702,7 @@ describe("knowing each file", () => {
 		const page = await session(t);
 		const [file] = files(t, {"GROUP.8xg": group});
 		await choose(page, [file], ["NEWFIRST"]);
-		assert.equal(await rowof(page, file).locator(".what").textContent(),
+		assert.equal(await (await opened(page, file)).locator(".what").textContent(),
 			"A group of 2 variables: only the first, FIRST, is renamed.");
 		await renameall(page);
 		assertsame(await outcome(page, file), consolerename(file, "NEWFIRST"));
@@ -758,7 +765,7 @@ describe("knowing each file", () => {
 				const [file] = files(t, {[`VAR${ending}`]: variablefile(c.type,
 					c.field, [1, 0, 0x20])});
 				await choose(page, [file]);
-				const row = rowof(page, file);
+				const row = await opened(page, file);
 				const field = row.getByRole("textbox");
 				if (c.kind)
 					assert.equal(await row.locator(".what").textContent(), c.kind);
@@ -804,10 +811,10 @@ describe("knowing each file", () => {
 				"ODD.8xl": variablefile(1, [0x49, 0x00], [0, 0]),
 			});
 			await choose(page, [file, list]);
-			assert.equal(await rowof(page, list).locator(".now").textContent(), "ʟI");
+			assert.equal(await (await opened(page, list)).locator(".now").textContent(), "ʟI");
 			assert.equal(await rowof(page, list).locator(".note").textContent(),
 				`Its name now is not stored as the calculator would write it. ${LISTS}`);
-			const row = rowof(page, file);
+			const row = await opened(page, file);
 			assert.equal(await row.locator(".now").textContent(), "\ufffdAB");
 			assert.equal(await row.getByRole("textbox").inputValue(), "\ufffdAB");
 			assert.equal(await row.locator(".note").textContent(), "Its name now " +
@@ -841,7 +848,7 @@ describe("knowing each file", () => {
 		assert.equal(await status(page), "2 files: the window settings, the " +
 			"table settings.");
 		for (const file of chosen) {
-			const row = rowof(page, file);
+			const row = await opened(page, file);
 			const [now, what] = said[path.basename(file)];
 			assert.equal(await row.locator(".now").textContent(), now);
 			assert.equal(await row.locator(".what").textContent(), what);
@@ -897,6 +904,7 @@ describe("many files and groups", () => {
 		await page.getByRole("status").filter({hasText: /already/}).waitFor();
 		assert.equal(await status(page),
 			"1 file: a program. 1 was already in the list.");
+		await openall(page);
 		assert.deepEqual(await page.locator(".row .now").allTextContents(),
 			["HELLO", "TWO", "SAMEA", "SAMEB"]);
 	});
@@ -1100,6 +1108,8 @@ describe("many files and groups", () => {
 			await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 			assert.equal(await status(page),
 				`Split into ${wanted.length} files, added below.`);
+			// Where each part came from, in its Details.
+			await openall(page);
 			const rows = page.locator(".row").filter({hasText: `From the group ${name}.`});
 			assert.equal(await rows.count(), wanted.length);
 			for (const [i, part] of alone.entries()) {
@@ -1163,6 +1173,7 @@ describe("many files and groups", () => {
 			.click();
 		await page.getByRole("status").filter({hasText: /^Split/}).waitFor();
 		await renameall(page);
+		await openall(page);
 		const rows = page.locator(".row").filter({hasText: "From the group ABC.8xg."});
 		for (const [i, part] of alone.entries()) {
 			const link = rows.nth(i).locator(".download");
@@ -1279,9 +1290,10 @@ describe("ZIP archives", () => {
 	}
 
 	const hex = (bytes) => Buffer.from(bytes).toString("hex");
-	const what = (page, file) => rowof(page, file).locator(".what").textContent();
-	const listed = (page, file) => rowof(page, file).locator(".entries li")
-		.allTextContents();
+	const what = async (page, file) => (await opened(page, file)).locator(".what")
+		.textContent();
+	const listed = async (page, file) => (await opened(page, file))
+		.locator(".entries li").allTextContents();
 
 	test("what the archive held, where each file was, and a ZIP inside",
 		async (t) => {
@@ -1299,7 +1311,7 @@ describe("ZIP archives", () => {
 			assert.equal(await status(page), "4 files: a group of 2 variables, 3 programs. " +
 				"python-deflated.zip is a ZIP archive: 4 calculator files were " +
 				"taken out of it, below, and 2 other files: a readme and a picture.");
-			assert.equal(await rowof(page, "LIBCE.8xp").locator(".from")
+			assert.equal(await (await opened(page, "LIBCE.8xp")).locator(".from")
 				.textContent(), "From python-deflated.zip, in GAME/CE/LIB/.");
 			assert.equal(await rowof(page, zip).locator(".kind").textContent(),
 				"ZIP archive: 4 calculator files below");
@@ -1324,15 +1336,16 @@ describe("ZIP archives", () => {
 			await page.getByRole("button", {name: "Clear the list"}).click();
 			await choose(page, [outer]);
 			assert.match(await what(page, outer), /^outer\.zip is a ZIP archive: 5 calculator files/);
-			assert.equal(await rowof(page, "GAMECE.8xp").locator(".from")
+			assert.equal(await (await opened(page, "GAMECE.8xp")).locator(".from")
 				.textContent(), "From extras/inner.zip in outer.zip, in GAME/CE/.");
-			assert.equal(await rowof(page, "TOP.8xp").locator(".from")
+			assert.equal(await (await opened(page, "TOP.8xp")).locator(".from")
 				.textContent(), "From outer.zip.");
 			assert.deepEqual(await violations(page), []);
-			// Said again in another language.
+			// Said again in another language, in the rows opened before.
 			await page.getByLabel("Language").selectOption("fr");
 			await page.waitForFunction(() => document.documentElement.dataset.worded === "fr");
-			assert.match(await what(page, outer), /^outer\.zip est une archive ZIP/);
+			assert.match(await rowof(page, outer).locator(".what").textContent(),
+				/^outer\.zip est une archive ZIP/);
 			assert.equal(await rowof(page, "TOP.8xp").locator(".from")
 				.textContent(), "Extrait de l’archive outer.zip.");
 		});
@@ -1395,7 +1408,7 @@ describe("ZIP archives", () => {
 				"256 MiB, more than this page opens. Unpack it on a computer, then " +
 				"choose the files you need.");
 			for (const file of chosen)
-				assert.equal(await rowof(page, file).locator(".what.failed").count(),
+				assert.equal(await (await opened(page, file)).locator(".what.failed").count(),
 					1, path.basename(file));
 			assert.deepEqual(await violations(page), []);
 		});
@@ -1412,16 +1425,20 @@ describe("using the page", () => {
 				outline: getComputedStyle(e).outlineStyle,
 			};
 		});
+		// The focus is on the element whose label or text is want, and shown.
+		const focus = async (field, want) => {
+			const at = await focused();
+			assert.equal(at[field], want);
+			assert.notEqual(at.outline, "none");
+		};
+		const tab = async (field, want) => {
+			await page.keyboard.press("Tab");
+			await focus(field, want);
+		};
 		// The language menu comes first; then Tab to the chooser and open
 		// it with the space bar.
-		await page.keyboard.press("Tab");
-		let at = await focused();
-		assert.equal(at.label, "language");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "files");
-		assert.notEqual(at.outline, "none");
+		await tab("label", "language");
+		await tab("label", "files");
 		// The wait for the chooser must reach the page before the key
 		// press, which travels apart from it: else, under load, the chooser
 		// opens first and is cancelled at once. A round trip orders them.
@@ -1436,27 +1453,15 @@ describe("using the page", () => {
 		// The Rename button comes before the list, then Clear the list,
 		// then the row's Details, which Enter opens and closes, then its
 		// name.
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.text, "Rename");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.text, "Clear the list");
-		assert.notEqual(at.outline, "none");
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "Details of HELLO.8xp");
-		assert.notEqual(at.outline, "none");
+		await tab("text", "Rename");
+		await tab("text", "Clear the list");
+		await tab("label", "Details of HELLO.8xp");
 		const what = rowof(page, example).locator(".what");
 		await page.keyboard.press("Enter");
 		assert.equal(await what.isVisible(), true);
 		await page.keyboard.press("Enter");
 		assert.equal(await what.isVisible(), false);
-		await page.keyboard.press("Tab");
-		at = await focused();
-		assert.equal(at.label, "New name for HELLO.8xp");
-		assert.notEqual(at.outline, "none");
+		await tab("label", "New name for HELLO.8xp");
 		await page.keyboard.press("Control+A");
 		await page.keyboard.type("KEYS");
 		// Enter in the name renames its row, and the focus goes to the
@@ -1464,9 +1469,7 @@ describe("using the page", () => {
 		await page.keyboard.press("Enter");
 		await page.getByRole("status").filter({hasText: /^Done/}).waitFor();
 		assert.equal(await status(page), done("KEYS.8xp"));
-		at = await focused();
-		assert.equal(at.text, "Download KEYS.8xp");
-		assert.notEqual(at.outline, "none");
+		await focus("text", "Download KEYS.8xp");
 		const [download] = await Promise.all([
 			page.waitForEvent("download"),
 			page.keyboard.press("Enter"),
@@ -1484,6 +1487,7 @@ describe("using the page", () => {
 		for (const [i, name] of names.entries()) {
 			const row = rowof(page, `${name}.8xp`);
 			await row.locator(".kind").filter({hasText: /./}).waitFor();
+			await opened(page, `${name}.8xp`);
 			assert.equal(await row.locator(".now").textContent(), ["HELLO", "TWO"][i]);
 			await row.getByRole("textbox").fill(`${name}X`);
 		}

@@ -265,7 +265,7 @@ class Visit {
 		await this.upload("#files", files);
 		for (const [i, file] of files.entries()) {
 			const row = await this.row(file);
-			await this.waitfor(`${row} .what:not(:empty)`);
+			await this.waitfor(`${row} .kind:not(:empty)`);
 			if (names[i] != null)
 				await this.type(`${row} .name`, names[i]);
 		}
@@ -313,8 +313,10 @@ class Visit {
 			await this.page.click(more);
 	}
 
-	// Presses the row's Rename anyway and waits for the run to end.
+	// Presses the row's Rename anyway and waits for the run to end, which
+	// its Details, opened, say.
 	async anyway(row) {
+		await this.open(row);
 		await this.page.click(`${row} .anyway`);
 		await this.waitfor(`${row} .exit:not(:empty)`);
 	}

@@ -118,9 +118,10 @@ export async function renameall(page) {
 	}, before);
 }
 
-// What a row shows after the rename, and the bytes of its download.
+// What a row shows after the rename, in its Details opened, and the bytes
+// of its download.
 export async function outcome(page, file) {
-	const row = rowof(page, file);
+	const row = await opened(page, file);
 	const shown = {
 		outcome: await row.locator(".outcome").textContent(),
 		out: await row.locator(".out").textContent(),
