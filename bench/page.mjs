@@ -8,7 +8,8 @@
 // task the page ran meanwhile (the longest it could not answer a click).
 // Each time is the mean of its rounds, with the fastest and the slowest;
 // of the time to add, how much passed before the page heard of the files
-// at all, while the browser made them.
+// at all, while the browser made them, and of the longest task, the
+// longest of the page's own, after the browser's.
 //   node bench/page.mjs    (after the builds of the README's "In a browser")
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
@@ -66,13 +67,16 @@ for (let round = 0; round < ROUNDS; round++) {
 }
 
 // The longest task the page runs from now until the promise that
-// longest() returns is awaited, in ms (0 where none took 50 ms or more).
+// longest() returns is awaited, in ms (0 where none took 50 ms or more):
+// {all, own}, own of those that started once the page heard of the files
+// chosen (window.heardat, in the page's clock), where it did: the task in
+// which the browser makes the files is the browser's.
 function watch(page) {
 	return page.evaluate(() => {
-		window.longest = 0;
+		window.tasks = [];
+		window.heardat = 0;
 		window.watching = new PerformanceObserver((list) => {
-			for (const task of list.getEntries())
-				window.longest = Math.max(window.longest, task.duration);
+			window.tasks.push(...list.getEntries());
 		});
 		window.watching.observe({type: "longtask"});
 	});
@@ -81,10 +85,11 @@ function watch(page) {
 async function longest(page) {
 	return page.evaluate(async () => {
 		await new Promise((resolve) => setTimeout(resolve, 100));
-		for (const task of window.watching.takeRecords())
-			window.longest = Math.max(window.longest, task.duration);
+		window.tasks.push(...window.watching.takeRecords());
 		window.watching.disconnect();
-		return window.longest;
+		const most = (tasks) => Math.max(0, ...tasks.map((task) => task.duration));
+		return {all: most(window.tasks),
+			own: most(window.tasks.filter((task) => task.startTime >= window.heardat))};
 	});
 }
 
@@ -150,7 +155,8 @@ for (const batch of BATCHES) {
 		await watch(page);
 		await page.evaluate(() => document.querySelector("#files")
 			.addEventListener("change", () => {
-				window.heard = performance.timeOrigin + performance.now();
+				window.heardat = performance.now();
+				window.heard = performance.timeOrigin + window.heardat;
 			}, {capture: true, once: true}));
 		const start = performance.now();
 		await page.getByLabel("Program files").setInputFiles(batch.files);
@@ -203,7 +209,9 @@ for (const batch of BATCHES) {
 				spread(memories[stage].map((mb, i) => mb - memories.ready[i]), "MB")]),
 		...["added", "renamed", "zipped"].map((stage) =>
 			[`... longest task while ${stage}`,
-				ms(batch[stage].map((s) => s.longest))]));
+				ms(batch[stage].map((s) => s.longest.all))]),
+		["... the page's own while added",
+			ms(batch.added.map((a) => a.longest.own))]);
 }
 console.log(`page: ${pagefile}`);
 console.log(`| ${"measure".padEnd(44)} | ${"figure".padStart(22)} |`);

@@ -3,9 +3,9 @@
 # from the catalogues beside the English one, then its styles, the
 # program's loader and its WebAssembly (packed by pack.mjs), the English
 # words for the page's scripts, the other languages' words (packed too)
-# and each script, /*@NAME.js@*/ for the file beside the shell, put in
-# place of their markers.
-#   cmake -DSHELL=... -DSTYLE=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DNOTICES=... -DOUT=... -DVERSION=... -P inline.cmake
+# and the page's script (its modules joined by bundle.mjs), put in place
+# of their markers.
+#   cmake -DSHELL=... -DSTYLE=... -DSCRIPT=... -DPROGRAM=... -DWASM=... -DWORDS=... -DLANGUAGES=... -DNOTICES=... -DOUT=... -DVERSION=... -P inline.cmake
 cmake_minimum_required(VERSION 3.20)
 file(READ ${SHELL} html)
 
@@ -65,15 +65,9 @@ function(inline marker path)
 	set(html "${html}" PARENT_SCOPE)
 endfunction()
 
-# The scripts first: the program, the words or the styles might hold a
+# The script first: the program, the words or the styles might hold a
 # marker's spelling.
-get_filename_component(web ${SHELL} DIRECTORY)
-string(REGEX MATCHALL "/\\*@[a-z]+\\.js@\\*/" scripts "${html}")
-foreach(marker ${scripts})
-	string(REGEX REPLACE "^/\\*@(.*)@\\*/$" "\\1" name "${marker}")
-	inline(${name} ${web}/${name})
-endforeach()
-foreach(part STYLE PROGRAM WASM WORDS LANGUAGES)
+foreach(part SCRIPT STYLE PROGRAM WASM WORDS LANGUAGES)
 	inline(${part} ${${part}})
 endforeach()
 # The notices of the code from elsewhere, as text in the footer.

@@ -3,22 +3,18 @@
 // own confirmation box instead, the first button's answer being OK; the
 // page hears the answer the same way, as the dialog's returnValue when
 // its "close" event comes.
-"use strict";
-
-const dialogs = (() => {
-	function open(dialog) {
-		dialog.returnValue = "";
-		if ("showModal" in dialog) {
-			// eslint-disable-next-line no-restricted-properties -- checked for above
-			dialog.showModal();
-			return;
-		}
-		const [yes, no] = dialog.querySelectorAll("button[value]");
-		const asked = [...dialog.querySelectorAll("p")]
-			.map((p) => p.textContent).join("\n");
-		dialog.returnValue = window.confirm(asked) ? yes.value : no.value;
-		dialog.dispatchEvent(new Event("close"));
+function open(dialog) {
+	dialog.returnValue = "";
+	if ("showModal" in dialog) {
+		// eslint-disable-next-line no-restricted-properties -- checked for above
+		dialog.showModal();
+		return;
 	}
+	const [yes, no] = dialog.querySelectorAll("button[value]");
+	const asked = [...dialog.querySelectorAll("p")]
+		.map((p) => p.textContent).join("\n");
+	dialog.returnValue = window.confirm(asked) ? yes.value : no.value;
+	dialog.dispatchEvent(new Event("close"));
+}
 
-	return {open};
-})();
+export const dialogs = {open};

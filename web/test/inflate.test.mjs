@@ -14,8 +14,10 @@ import zlib from "node:zlib";
 import {pagefile} from "./support/paths.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// The module alone, with nothing of the page's or node's: it needs no more.
 const inflate = vm.runInNewContext(
-	fs.readFileSync(path.join(here, "..", "page", "inflate.js"), "utf8") + "\ninflate;",
+	fs.readFileSync(path.join(here, "..", "page", "inflate.js"), "utf8")
+		.replace(/^export /m, "") + "\ninflate;",
 	{Uint8Array});
 
 // The same bytes each run: xorshift, seeded.
