@@ -10,7 +10,7 @@
 // of the time to add, how much passed before the page heard of the files
 // at all, while the browser made them, and of the longest task, the
 // longest of the page's own, after the browser's.
-//   node bench/page.mjs    (after the builds of the README's "In a browser")
+//   node bench/page.mjs    (after the builds build/ and build-web/, as CONTRIBUTING.md gives them)
 import {spawnSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";

@@ -1,5 +1,5 @@
 // Where the page's tests find what they test: each can be set in the
-// environment; the defaults are the README's builds.
+// environment; the defaults are the builds that CONTRIBUTING.md gives.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
