@@ -30,17 +30,16 @@ LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 	auto bytes = copyof(data, size);
 
 	Inspection found = inspect(bytes.get(), size);
-	bool intact =
-	    found.family == Family::variable && found.damage == Damage::none;
+	bool whole = intact(found);
 	Holding held = holding(bytes.get(), size);
 	check(held.object ||
-	        held.held.size() == entries(bytes.get(), size).size(),
+	        held.held.size() == (whole ? found.entries.size() : 0),
 	    "not the file's entries");
-	check(!held.object || (intact && found.count == 1),
+	check(!held.object || (whole && found.count == 1),
 	    "a group object that is not one intact variable");
 	std::vector<std::string> parts;
 	Split said = split(bytes.get(), size, &parts);
-	check((said == Split::done) == (intact && held.whole),
+	check((said == Split::done) == (whole && held.whole),
 	    "split is not as inspect sees it");
 	check((said == Split::unreadable) == (held.object && !held.whole),
 	    "a group object split though not whole, or refused though whole");

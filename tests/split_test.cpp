@@ -25,6 +25,15 @@ bytesof(const std::string& s)
 	return reinterpret_cast<const unsigned char*>(s.data());
 }
 
+// The entries of a file that inspect finds intact, in order; of any
+// other, a backup included, none.
+std::vector<Entry>
+entriesof(const std::string& file)
+{
+	Inspection found = inspect(bytesof(file), file.size());
+	return intact(found) ? found.entries : std::vector<Entry>{};
+}
+
 std::string
 datasection(const std::string& file)
 {
@@ -38,7 +47,7 @@ checksplit(const std::string& file, std::size_t count)
 {
 	std::vector<std::string> parts;
 	ASSERT_EQ(split(bytesof(file), file.size(), &parts), Split::done);
-	std::vector<Entry> held = entries(bytesof(file), file.size());
+	std::vector<Entry> held = entriesof(file);
 	ASSERT_EQ(parts.size(), count);
 	ASSERT_EQ(held.size(), count);
 	std::string joined;
@@ -88,7 +97,7 @@ checkobject(const std::string& file, std::size_t count)
 		EXPECT_EQ(part.substr(0, 53), file.substr(0, 53));
 		std::size_t header = static_cast<unsigned char>(file[55]);
 		EXPECT_EQ(static_cast<unsigned char>(part[55]), header);
-		std::vector<Entry> e = entries(bytesof(part), part.size());
+		std::vector<Entry> e = entriesof(part);
 		if (e.size() == 1) {
 			EXPECT_EQ(part.substr(e[0].data),
 			    file.substr(held.at, held.size) +
@@ -200,7 +209,7 @@ TEST(Split, Objects)
 		    checkobject(groupobject(g.held), 1);
 		ASSERT_EQ(parts.size(), 1u);
 		const std::string& part = parts[0];
-		Entry e = entries(bytesof(part), part.size()).at(0);
+		Entry e = entriesof(part).at(0);
 		EXPECT_EQ(e.type, g.type);
 		EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.name), 8),
 		    g.field);
@@ -330,7 +339,7 @@ TEST(Split, Refused)
 		EXPECT_EQ(
 		    split(bytesof(c.file), c.file.size(), &parts), c.said);
 		EXPECT_TRUE(parts.empty());
-		EXPECT_TRUE(entries(bytesof(c.file), c.file.size()).empty());
+		EXPECT_TRUE(entriesof(c.file).empty());
 	}
 }
 

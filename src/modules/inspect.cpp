@@ -215,13 +215,6 @@ inspect(const unsigned char* bytes, std::size_t n)
 	return found;
 }
 
-std::vector<Entry>
-entries(const unsigned char* bytes, std::size_t n)
-{
-	Inspection file = inspect(bytes, n);
-	return intact(file) ? file.entries : std::vector<Entry>{};
-}
-
 namespace {
 
 // The ending that link software gives a file of one variable of each

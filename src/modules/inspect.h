@@ -69,11 +69,6 @@ intact(const Inspection& file)
 	return file.family == Family::variable && file.damage == Damage::none;
 }
 
-// The entries of a variable file that inspect finds intact, in order (a
-// group's variables), from that one inspection; of any other file, a
-// backup included, none.
-std::vector<Entry> entries(const unsigned char* bytes, std::size_t n);
-
 // The ending that link software gives the name of a file of one variable
 // of type whose data (as that file holds it, its length first for most
 // types) is size bytes, in the family of the file that bytes begin: ".8xv"
