@@ -129,17 +129,39 @@ spelledin(const char* language)
 	return language == nullptr ? "" : language;
 }
 
+// How name (UTF-8), typed in language, fits a variable of type: {fit,
+// flaw, at, length, held, field, shown}, at and length counting the bytes
+// of name's UTF-8, held those of the field that the name fills.
+std::string
+naming(int type, const std::string& name, const std::string& language)
+{
+	unsigned char field[8];
+	Naming fits = namefield(type, name, field, language);
+	return std::string("{") + "\"fit\":" + quoted(fitname(fits.fit)) +
+	    ",\"flaw\":" + quoted(flawname(fits.flaw)) +
+	    ",\"at\":" + std::to_string(fits.at) +
+	    ",\"length\":" + std::to_string(fits.length) +
+	    ",\"held\":" + std::to_string(fits.held) +
+	    ",\"field\":" + bytes(field, sizeof field) +
+	    ",\"shown\":" + quoted(shownname(type, field, language)) + "}";
+}
+
 } // namespace
 
 extern "C" {
 
 // What the n bytes at file are: {family, what, damage, type, count, kind,
-// rule, field, shown, ending}, the name shown in language, and the ending
-// that link software gives such a file (".8xp"), or "".
+// rule, field, shown, language, again, ending}, the name shown in
+// language (which the answer names), how that name fits the type typed
+// back, as zirada_name answers it (the page starts a name box from it,
+// and would ask at once), and the ending that link software gives such
+// a file (".8xp"), or "".
 EMSCRIPTEN_KEEPALIVE char*
 zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 {
 	Inspection found = inspect(file, n);
+	std::string spelled = spelledin(language);
+	std::string shown = shownname(found.type, found.name, spelled);
 	return answer(std::string("{") +
 	    "\"family\":" + quoted(familyname(found.family)) +
 	    ",\"what\":" + quoted(found.what) +
@@ -147,28 +169,19 @@ zirada_inspect(const unsigned char* file, std::size_t n, const char* language)
 	    ",\"type\":" + std::to_string(found.type) +
 	    ",\"count\":" + std::to_string(found.count) +
 	    ",\"kind\":" + quoted(kindname(found.type)) +
-	    ",\"rule\":" + quoted(namerule(found.type)) + ",\"field\":" +
-	    bytes(found.name, sizeof found.name) + ",\"shown\":" +
-	    quoted(shownname(found.type, found.name, spelledin(language))) +
+	    ",\"rule\":" + quoted(namerule(found.type)) +
+	    ",\"field\":" + bytes(found.name, sizeof found.name) +
+	    ",\"shown\":" + quoted(shown) + ",\"language\":" + quoted(spelled) +
+	    ",\"again\":" + naming(found.type, shown, spelled) +
 	    ",\"ending\":" + quoted(ending(file, n)) + "}");
 }
 
-// How name (UTF-8), typed in language, fits a variable of type: {fit,
-// flaw, at, length, held, field, shown}, at and length counting the bytes
-// of name's UTF-8, held those of the field that the name fills.
+// How name (UTF-8), typed in language, fits a variable of type: naming's
+// answer.
 EMSCRIPTEN_KEEPALIVE char*
 zirada_name(int type, const char* name, const char* language)
 {
-	unsigned char field[8];
-	Naming naming = namefield(type, name, field, spelledin(language));
-	return answer(std::string("{") +
-	    "\"fit\":" + quoted(fitname(naming.fit)) +
-	    ",\"flaw\":" + quoted(flawname(naming.flaw)) +
-	    ",\"at\":" + std::to_string(naming.at) +
-	    ",\"length\":" + std::to_string(naming.length) +
-	    ",\"held\":" + std::to_string(naming.held) +
-	    ",\"field\":" + bytes(field, sizeof field) + ",\"shown\":" +
-	    quoted(shownname(type, field, spelledin(language))) + "}");
+	return answer(naming(type, name, spelledin(language)));
 }
 
 // How the calculator set to language shows the name field at field of a

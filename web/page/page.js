@@ -49,26 +49,37 @@ function restate() {
 let lastyield = 0;
 
 async function progress(key, done, n) {
-	if (pause) {
-		const at = era;
-		pause.reached();
-		await pause.over;
-		if (era !== at)
-			return;
-	}
+	if (await waited())
+		return;
 	if (done === 1)
 		lastyield = performance.now();
-	if (performance.now() - lastyield < 50)
+	if (!due())
 		return;
 	status.setAttribute("aria-busy", "true");
 	status.textContent = say(key, {done, n});
 	await breathe();
 }
 
+// Waits while Clear asks; whether the list was cleared meanwhile.
+async function waited() {
+	if (!pause)
+		return false;
+	const at = era;
+	pause.reached();
+	await pause.over;
+	return era !== at;
+}
+
+// Whether work has held the page for a moment, and should let it
+// answer a click and draw itself.
+function due() {
+	return performance.now() - lastyield >= 50;
+}
+
 // Lets the page answer a click and draw itself, where work has held it
 // for a moment.
 async function breathe() {
-	if (performance.now() - lastyield < 50)
+	if (!due())
 		return;
 	await new Promise((resolve) => setTimeout(resolve, 0));
 	lastyield = performance.now();
@@ -245,21 +256,22 @@ function serial(job) {
 	return run;
 }
 
-// Adds a row for each {name, file or bytes, key, ...} whose bytes are not already in the
-// list (whatever its name or date), after the element given or at the
-// end, and the calculator files in each ZIP archive among them after
-// its row, and says what was added, unless quiet.
+// Adds a row for each {name, file or bytes, key, ...} whose bytes are
+// not already in the list (whatever its name or date), after the
+// element given or at the end, and the calculator files in each ZIP
+// archive among them after its row, and says what was added, unless
+// quiet.
 async function add(files, where = {}) {
 	const started = era;
 	const before = where.quiet ? announced : ++announced;
-	let done = 0;
-	// A few files are read at a time, each made a row as soon as it and
-	// those before it are read: each read asks the browser's own
-	// process, and a class's batch asked at once would hold the page.
+	// A few dozen files are read at a time, and all are read before any
+	// is made a row: each read asks the browser's own process, which a
+	// class's batch asked at once would hold, and which answers soonest
+	// while the page does nothing else.
 	const read = files.map(() => {
-		let got;
-		const promise = new Promise((resolve) => (got = resolve));
-		return {promise, got};
+		const pending = {got: null};
+		pending.promise = new Promise((resolve) => (pending.resolve = resolve));
+		return pending;
 	});
 	let next = 0;
 	const reader = async () => {
@@ -267,15 +279,18 @@ async function add(files, where = {}) {
 			const i = next++;
 			const {file, bytes} = files[i];
 			// A file is let go once read: the browser keeps each one
-			// it was given for as long as the page does.
+			// it was given for as long as the page does. Nothing is
+			// read for a list cleared meanwhile.
 			files[i] = {...files[i], file: null};
-			read[i].got(bytes ? {bytes} : await rows.contents(file));
+			read[i].got = era !== started ? null
+				: bytes ? {bytes} : await rows.contents(file);
+			read[i].resolve();
 		}
 	};
 	Array.from({length: 64}, reader);
 	const have = new Map();
 	const known = (bytes) => {
-		const key = `${bytes.length} ${bytes.subarray(0, 80)} ${bytes.subarray(-16)}`;
+		const key = sampled(bytes);
 		const same = have.get(key) ?? [];
 		have.set(key, same);
 		if (same.some((other) => samebytes(other, bytes)))
@@ -287,23 +302,46 @@ async function add(files, where = {}) {
 		if (row.bytes !== null)
 			known(row.bytes);
 	const added = [];
-	for (const [i, {name, key, from = where.from, typed}] of files.entries()) {
-		// What each file is is found while the next are read and made
-		// rows: a moment's work at a time.
-		const got = await read[i].promise;
+	// The rows made are put in the list together, each time the page
+	// draws: one put in at a time would have it laid out again for each.
+	const made = document.createDocumentFragment();
+	let after = where.after ?? null;
+	const place = () => {
+		const last = made.lastChild;
+		if (last === null)
+			return;
+		if (after === null)
+			list.append(made);
+		else {
+			after.after(made);
+			after = last;
+		}
+	};
+	for (const [i, {promise}] of read.entries()) {
+		await promise;
 		if (announced === before)
-			await progress("reading", ++done, files.length);
+			await progress("reading", i + 1, files.length);
 		await breathe();
 		if (era !== started)
 			return;
+	}
+	for (const [i, {name, key, from = where.from, typed}] of files.entries()) {
+		if (pause || due()) {
+			place();
+			await waited();
+			await breathe();
+			if (era !== started)
+				return;
+		}
+		const got = read[i].got;
 		if (got.bytes && known(got.bytes))
 			continue;
 		const row = rows.add(name, key, got,
-			{after: where.after, from, group: where.group, typed});
-		if (where.after)
-			where = {...where, after: row.element};
+			{from, group: where.group, typed});
+		made.append(row.element);
 		added.push(row);
 	}
+	place();
 	const rowbyelement = new Map([...chosen, ...added].map((row) => [row.element, row]));
 	chosen = Array.from(list.children, (element) => rowbyelement.get(element));
 	await Promise.all(added.map((row) => row.loaded));
@@ -333,6 +371,17 @@ async function add(files, where = {}) {
 			...opened.map(archives.summary),
 		].join(" ") + (again > 0 ? say("already", {n: again}) : ""));
 	return added;
+}
+
+// What files of the same bytes share, quick to make: their length and a
+// hash of where they differ most, the header with the first name and
+// the end with the checksum.
+function sampled(bytes) {
+	const {length} = bytes;
+	let hash = 0x811c9dc5;
+	for (let i = 0; i < length; i = i === 79 ? Math.max(80, length - 16) : i + 1)
+		hash = Math.imul(hash ^ bytes[i], 0x01000193);
+	return `${length} ${hash >>> 0}`;
 }
 
 function samebytes(a, b) {

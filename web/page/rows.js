@@ -74,12 +74,14 @@ function advice(row) {
 
 // How typed fits the row's type in the page's language now, asked of
 // the module once for each name: a row asks it on loading, on showing
-// what its name will do and on renaming.
+// what its name will do and on renaming. The name the file has, the
+// module told with the rest of what the file is.
 function fitof(row, typed) {
 	const {found} = row;
 	const {lang} = words;
 	if (row.fit?.typed !== typed || row.fit.found !== found || row.fit.lang !== lang)
-		row.fit = {typed, found, lang, fit: program.namefit(found.type, typed)};
+		row.fit = {typed, found, lang, fit: typed === found.shown &&
+			found.language === lang ? found.again : program.namefit(found.type, typed)};
 	return row.fit.fit;
 }
 
@@ -88,11 +90,11 @@ function showadvice(row) {
 	if (!row.renamable)
 		return;
 	const {count, note, gate} = row.advice = advice(row);
-	$(".count", row.element).textContent = count;
+	el(row, "count").textContent = count;
 	// A row standing down for its group or its parts takes no name.
 	const stands = standing(row);
-	row.input.disabled = $(".theta", row.element).disabled = !stands;
-	const shown = $(".note", row.element);
+	row.input.disabled = el(row, "theta").disabled = !stands;
+	const shown = el(row, "note");
 	shown.textContent = note;
 	shown.hidden = note === "" || !stands;
 	shown.classList.toggle("fine", !gate);
@@ -108,9 +110,9 @@ function showadvice(row) {
 // The row's Details marked where it holds a note or a clash to read
 // before renaming.
 function flag(row) {
-	const noted = [".note", ".clash"].some((part) =>
-		!$(part, row.element).hidden && !$(part, row.element).classList.contains("fine"));
-	$(".more", row.element).classList.toggle("flagged", noted);
+	const noted = ["note", "clash"].some((name) =>
+		!el(row, name).hidden && !el(row, name).classList.contains("fine"));
+	el(row, "more").classList.toggle("flagged", noted);
 }
 
 // What the row's line offers: Rename, or Rename anyway where the name
@@ -118,8 +120,8 @@ function flag(row) {
 function actions(row) {
 	const waiting = row.renamable && standing(row) && row.download === null;
 	const held = row.gate || row.state === "damaged";
-	const go = $(".go", row.element);
-	const anyway = $(".anyway", row.element);
+	const go = el(row, "go");
+	const anyway = el(row, "anyway");
 	go.hidden = !waiting || held;
 	anyway.hidden = !waiting || !held;
 	// Named for the row's file once shown: a class's batch would name
@@ -134,8 +136,8 @@ function actions(row) {
 function open(row, opened) {
 	if (opened)
 		make(row);
-	$(".more", row.element).setAttribute("aria-expanded", String(opened));
-	$(".about", row.element).hidden = !opened;
+	el(row, "more").setAttribute("aria-expanded", String(opened));
+	el(row, "about").hidden = !opened;
 }
 
 // Whether the row is one that Rename renames and Download all holds:
@@ -272,11 +274,17 @@ class Later {
 	}
 }
 
+// The row's element of the class named, looked up once: a class's
+// batch would look up each thousands of times.
+function el(row, name) {
+	return row.els[name] ??= $(`.${name}`, row.element);
+}
+
 // The part of the row's Details named, as an element once they are
 // made, and until then as what it will be.
 function part(row, name) {
 	if (row.later === null || DESCRIBING.includes(name))
-		return $(`.${name}`, row.element);
+		return el(row, name);
 	return row.later[name] ??= new Later($(`.${name}`, about));
 }
 
@@ -285,13 +293,14 @@ function make(row) {
 	if (row.later === null)
 		return;
 	const details = about.cloneNode(true);
-	const shell = $(".about", row.element);
+	const shell = el(row, "about");
 	details.id = shell.id;
 	for (const name of DESCRIBING)
 		$(`.${name}`, details).replaceWith($(`.${name}`, shell));
 	for (const [name, later] of Object.entries(row.later))
 		later.apply($(`.${name}`, details));
 	shell.replaceWith(details);
+	delete row.els.about;
 	row.later = null;
 	labeldetails(row);
 	sized(row);
@@ -300,15 +309,15 @@ function make(row) {
 // What a row's controls are called, its file's size and the group it
 // came from.
 function label(row) {
-	const {element, name: file, from} = row;
+	const {name: file, from} = row;
 	sized(row);
 	if (from !== null)
 		part(row, "from").textContent = typeof from === "function"
 			? from() : say("partof", {file: from});
 	row.input.setAttribute("aria-label", say("newnamefor", {file}));
-	$(".more", element).setAttribute("aria-label", say("detailsfor", {file}));
-	$(".theta", element).setAttribute("aria-label", say("thetafor", {file}));
-	$(".pick", element).setAttribute("aria-label",
+	el(row, "more").setAttribute("aria-label", say("detailsfor", {file}));
+	el(row, "theta").setAttribute("aria-label", say("thetafor", {file}));
+	el(row, "pick").setAttribute("aria-label",
 		say(row.parts !== null && !row.whole ? "pickparts" : "pickfor", {file}));
 	if (row.later === null)
 		labeldetails(row);
@@ -317,10 +326,10 @@ function label(row) {
 
 // What the controls in the row's Details are called, once made.
 function labeldetails(row) {
-	const {element, name: file} = row;
-	$(".split", element).setAttribute("aria-label", say("splitfor", {file}));
-	$(".entries", element).setAttribute("aria-label", say("entries", {file}));
-	$(".whole", element).setAttribute("aria-label", say("wholefor", {file}));
+	const {name: file} = row;
+	el(row, "split").setAttribute("aria-label", say("splitfor", {file}));
+	el(row, "entries").setAttribute("aria-label", say("entries", {file}));
+	el(row, "whole").setAttribute("aria-label", say("wholefor", {file}));
 }
 
 // The file's name on its line, cut in the middle where it does not fit,
@@ -328,7 +337,7 @@ function labeldetails(row) {
 // whole in its title and in the row's details.
 function showname(row) {
 	const {name} = row;
-	const heading = $(".file", row.element);
+	const heading = el(row, "file");
 	const chars = [...name];
 	heading.title = name;
 	part(row, "fullname").textContent = name;
@@ -348,7 +357,7 @@ function showname(row) {
 // The file's size, once read, in the row's Details once made.
 function sized(row) {
 	if (row.later === null)
-		$(".size", row.element).textContent = row.bytes === null ? ""
+		el(row, "size").textContent = row.bytes === null ? ""
 			: size(row.bytes.length);
 }
 
@@ -359,7 +368,6 @@ function sized(row) {
 // button calls handlers.split, its whole-group button handlers.whole,
 // its box for naming many handlers.picked. The list hears each for all
 // its rows.
-let list = null;
 let handlers = null;
 const rowbyelement = new WeakMap();
 
@@ -380,11 +388,10 @@ const CLICKS = {
 	go: (row) => act(row, false),
 	anyway: (row) => act(row, true),
 	more: (row) => open(row,
-		$(".more", row.element).getAttribute("aria-expanded") !== "true"),
+		el(row, "more").getAttribute("aria-expanded") !== "true"),
 };
 
-function listen(into, callbacks) {
-	list = into;
+function listen(list, callbacks) {
 	handlers = callbacks;
 	const rowof = (target) => rowbyelement.get(target.closest(".row"));
 	list.addEventListener("click", (event) => {
@@ -430,17 +437,17 @@ function edited(row) {
 	handlers.edited(row);
 }
 
-// A row for the file named, known by key, in the list after the
-// element given (at the end if none), from read, what contents gave;
-// from names the group it was split from, or is a function that says
-// where it was found, in the page's language; typed, that its download
-// takes the ending its type has, not the file's.
+// A row for the file named, known by key, from read, what contents
+// gave, for the list to take in; from names the group it was split
+// from, or is a function that says where it was found, in the page's
+// language; typed, that its download takes the ending its type has,
+// not the file's.
 function add(name, key, read,
-	{after = null, from = null, group = null, typed = false} = {}) {
+	{from = null, group = null, typed = false} = {}) {
 	const element = template.cloneNode(false);
 	element.append(line.cloneNode(true), unmade.cloneNode(true));
 	const row = {name, key, from, group, typed, element,
-		input: $(".name", element), later: {}, fit: null, refused: null,
+		input: $(".name", element), els: {}, later: {}, fit: null, refused: null,
 		bytes: null, found: null, entries: [], touched: false,
 		typable: true, gate: false, renamable: false, state: "loading",
 		loaded: null, advice: null, download: null, saved: null,
@@ -451,16 +458,14 @@ function add(name, key, read,
 	showname(row);
 	if (from !== null)
 		part(row, "from").hidden = false;
-	for (const name of [...DESCRIBING, "about"])
-		$(`.${name}`, element).id = `${id}-${name}`;
-	$(".more", element).setAttribute("aria-controls", `${id}-about`);
+	const shell = element.lastChild;
+	shell.id = `${id}-about`;
+	for (const [i, name] of DESCRIBING.entries())
+		shell.children[i].id = `${id}-${name}`;
+	el(row, "more").setAttribute("aria-controls", `${id}-about`);
 	row.input.setAttribute("aria-describedby",
 		`${id}-note ${id}-clash ${id}-count`);
 	label(row);
-	if (after === null)
-		list.append(element);
-	else
-		after.after(element);
 	row.loaded = load(row, read);
 	return row;
 }
@@ -470,7 +475,7 @@ function add(name, key, read,
 async function act(row, anyway) {
 	const outcome = await rename(row, anyway);
 	if (outcome === "renamed")
-		$(".download", row.element).focus();
+		el(row, "download").focus();
 	handlers.renamed(row, outcome, anyway);
 }
 
@@ -497,7 +502,7 @@ function remove(row) {
 // of it and others, and offers free, a name no row uses, in one
 // click; nothing if text is empty.
 function showclash(row, text, free = "") {
-	const clash = $(".clash", row.element);
+	const clash = el(row, "clash");
 	if (clash.textContent !== text)
 		clash.textContent = text;
 	clash.hidden = text === "";
@@ -516,7 +521,7 @@ function showclash(row, text, free = "") {
 // parts: said on it, and its Split and whole-group buttons as fit.
 function showstanding(row) {
 	const stood = part(row, "stood");
-	const pick = $(".pick", row.element);
+	const pick = el(row, "pick");
 	let text = "";
 	if (row.parts !== null && !row.whole)
 		text = say("splitstands", {n: row.parts.length});
@@ -634,7 +639,7 @@ async function contents(file) {
 
 // What the row's file is, in a word on its line and at length below.
 function showwhat(row, word, sentence, failed) {
-	const kind = $(".kind", row.element);
+	const kind = el(row, "kind");
 	const what = part(row, "what");
 	kind.textContent = word;
 	what.textContent = sentence;
@@ -648,7 +653,7 @@ function refuse(row, state, word, sentence, now, failed = true) {
 	showwhat(row, word, sentence, failed);
 	part(row, "now").textContent = now;
 	part(row, "named").hidden = now === "";
-	$(".count", row.element).hidden = true;
+	el(row, "count").hidden = true;
 }
 
 // A kind of variable in a word, damaged or not.
@@ -715,8 +720,8 @@ async function load(row, read = null) {
 		sentence + damage, damage !== "");
 	row.renamable = true;
 	row.element.classList.add("renamable");
-	$(".newname", row.element).hidden = false;
-	$(".picking", row.element).hidden = !standing(row) && row.parts === null;
+	el(row, "newname").hidden = false;
+	el(row, "picking").hidden = !standing(row) && row.parts === null;
 	// Start from the name it has, in the calculator's spelling; one
 	// that cannot be typed back stays as its bytes until edited.
 	row.typable = samebytes(again.field, found.field);

@@ -494,6 +494,42 @@ describe("long work", () => {
 			what: fill(w.counted, {n: 2, kinds: w.kinds.program.other})}));
 	});
 
+	test("Clear while files are read stops the reading, and a new choice " +
+		"after it is heard", async (t) => {
+		const w = WORDS.en;
+		const page = await session(t, "en");
+		const first = files(t, {"ONE.8xp": programfile(100, "ONE"),
+			"TWO.8xp": programfile(101, "TWO")});
+		const many = files(t, Object.fromEntries(Array.from({length: 200},
+			(_, i) => [`R${i}.8xp`, programfile(100 + i, `R${i}`)])));
+		await choose(page, first);
+		await page.evaluate(() => {
+			window.hold = new Promise((resolve) => (window.release = resolve));
+			window.reads = 0;
+			const contents = rows.contents;
+			rows.contents = async (file) => {
+				if (++window.reads >= 10)
+					await window.hold;
+				return contents(file);
+			};
+		});
+		await page.locator("#files").setInputFiles(many);
+		await page.waitForFunction(() => window.reads >= 10);
+		// Nothing would be lost: the list is emptied at once.
+		await page.locator("#clear").click();
+		await page.getByRole("status").filter({hasText: /^The list is empty/}).waitFor();
+		const reads = await page.evaluate(() => window.reads);
+		await page.evaluate(() => window.release());
+		await new Promise((resolve) => setTimeout(resolve, 300));
+		assert.equal(await status(page), w.cleared);
+		assert.equal(await page.locator(".row").count(), 0);
+		assert.equal(await page.evaluate(() => window.reads), reads,
+			"no file is read for the list that was cleared");
+		await choose(page, first);
+		assert.equal(await status(page), fill(w.chosen.other, {n: 2,
+			what: fill(w.counted, {n: 2, kinds: w.kinds.program.other})}));
+	});
+
 	test("Clear's question during a long Rename stays true while it is open",
 		async (t) => {
 		const w = WORDS.en;
