@@ -71,9 +71,11 @@ async function waited() {
 }
 
 // Whether work has held the page for a moment, and should let it
-// answer a click and draw itself.
+// answer a click and draw itself: soon enough that, with the step that
+// passes it, no task takes the 50 ms after which a click is felt to
+// wait.
 function due() {
-	return performance.now() - lastyield >= 50;
+	return performance.now() - lastyield >= 40;
 }
 
 // Lets the page answer a click and draw itself, where work has held it
@@ -340,6 +342,9 @@ async function add(files, where = {}) {
 			{from, group: where.group, typed});
 		made.append(row.element);
 		added.push(row);
+		// Found what it is before the next is made, so that each
+		// moment's work is counted in the moment.
+		await row.loaded;
 	}
 	place();
 	const rowbyelement = new Map([...chosen, ...added].map((row) => [row.element, row]));
