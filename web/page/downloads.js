@@ -86,9 +86,12 @@ function saved(rows, keys = rows.map((row) => row.download?.key)) {
 	return changed;
 }
 
-// Whether the row holds a renamed file that was not downloaded.
+// Whether the row holds a renamed file that was not downloaded. A file
+// given back as it was chosen (key "kept") holds nothing of the
+// student's that the list would lose.
 function unsaved(row) {
-	return row.download != null && row.saved !== row.download.key;
+	return row.download != null && row.download.key !== "kept" &&
+		row.saved !== row.download.key;
 }
 
 // One ZIP of the rows' downloads, in their order, each named as its

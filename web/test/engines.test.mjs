@@ -11,7 +11,8 @@ import {describe, test} from "node:test";
 import {drop, usebrowser, visit} from "./support/driver.mjs";
 import {entriesof, files, gamezips, ownnames, programfile, readzip, samples,
 	variablefile, withentries} from "./support/files.mjs";
-import {consolerename, targets, violations} from "./support/harness.mjs";
+import {asksbeforeleaving, consolerename, targets, violations}
+	from "./support/harness.mjs";
 import {example, tempdir} from "./support/paths.mjs";
 
 const engine = process.env.ZIRADA_ENGINE ?? "chromium";
@@ -465,11 +466,7 @@ describe(`the main paths in ${engine}`, () => {
 
 	scenario("Clear and leaving the page ask first where work would be lost",
 		async (page, t) => {
-			const asks = () => page.page.evaluate(() => {
-				const leaving = new Event("beforeunload", {cancelable: true});
-				window.dispatchEvent(leaving);
-				return leaving.defaultPrevented;
-			});
+			const asks = () => page.page.evaluate(asksbeforeleaving);
 			const [one] = files(t, {"ONE.8xp": programfile(100)});
 			await page.choose([one]);
 			assert.equal(await asks(), false);

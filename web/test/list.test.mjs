@@ -11,7 +11,7 @@ import {describe, test} from "node:test";
 import {session as opensession, usebrowser} from "./support/driver.mjs";
 import {entriesof, files, groupfile, programfile, readzip, samples,
 	variablefile, withentries} from "./support/files.mjs";
-import {consolerename, rowof, violations} from "./support/harness.mjs";
+import {asksbeforeleaving, consolerename, rowof, violations} from "./support/harness.mjs";
 import {catalogues as WORDS} from "./support/paths.mjs";
 
 const fill = (text, values) => text.replace(/\{(\w+)\}/g, (_, key) => values[key]);
@@ -396,6 +396,42 @@ describe("a group after Split", () => {
 		assert.deepEqual(again[0].bytes, consolerename(chosen[0], "NEWFIRST").written);
 		assert.equal(again.length, parts.length - 2 + 1);
 	});
+
+	// Given back as it was chosen, beside the group's renamed parts: in
+	// Download all, but no work of the student's to lose.
+	for (const lang of ["en", "fr", "de"])
+		test(`a part that keeps its one name is in Download all, and no renamed ` +
+			`file to lose (${lang})`, async (t) => {
+			const w = WORDS[lang];
+			const page = await session(t, lang);
+			const settings = (value) => variablefile(0x0f, [...Buffer.from("Window")],
+				[1, 0, value]);
+			const [lib, alone] = files(t, {"LIB.8xg": group(program("FIRST"), settings(0)),
+				"WIN.8xw": settings(1)});
+			await choose(page, [lib, alone]);
+			await split(page, lib, 2);
+			await renameall(page, w);
+			const parts = page.locator(".row", {hasText: fill(w.partof, {file: "LIB.8xg"})});
+			const kept = await parts.nth(1).locator(".file").getAttribute("title");
+			assert.equal(await rowof(page, kept).locator(".download").isVisible(), true);
+			// The renamed program alone would be lost.
+			assert.equal(await page.evaluate(asksbeforeleaving), true);
+			await page.locator("#clear").click();
+			assert.equal(await page.locator("#clearingsaid").textContent(),
+				`${fill(plural(lang, w.lose.renamed, 1), {n: 1})} ${w.clearask}`);
+			await page.getByRole("dialog").getByRole("button", {name: w.shell.keep}).click();
+			const first = await parts.nth(0).locator(".file").getAttribute("title");
+			const [firstentry, keptentry] = entriesof(fs.readFileSync(lib));
+			assert.deepEqual((await download(page, first)).bytes, consolerename(partfile(t,
+				withentries(fs.readFileSync(lib), [firstentry])), "FIRST").written);
+			assert.equal(await page.evaluate(asksbeforeleaving), false);
+			const members = await zipall(page);
+			assert.deepEqual(members.map((m) => m.name), [first, kept, "WIN.8xw"]);
+			assert.deepEqual(members[1].bytes, withentries(fs.readFileSync(lib), [keptentry]));
+			assert.deepEqual(members[2].bytes, fs.readFileSync(alone));
+			await page.locator("#clear").click();
+			await page.waitForFunction(() => document.querySelectorAll(".row").length === 0);
+		});
 });
 
 describe("long work", () => {

@@ -13,8 +13,8 @@ import {drop, session as opensession, usebrowser} from "./support/driver.mjs";
 import {backupfile, entriesof, files, game, gamezips, grouped, groupobject,
 	le16, ownnames, partfile, programfile, readzip, samples, variablefile,
 	withentries} from "./support/files.mjs";
-import {choose, consolerename, opened, outcome, renameall, rowbuttons, rowof,
-	targets, violations} from "./support/harness.mjs";
+import {asksbeforeleaving, choose, consolerename, opened, outcome, renameall,
+	rowbuttons, rowof, targets, violations} from "./support/harness.mjs";
 import {console_, example, pagefile, screenshot, tempdir}
 	from "./support/paths.mjs";
 
@@ -872,13 +872,6 @@ describe("many files and groups", () => {
 	const hello = fs.readFileSync(example);
 	const clearing = (page) => page.getByRole("dialog");
 
-	// Whether leaving the page now would ask the browser's question.
-	const asksbeforeleaving = (page) => page.evaluate(() => {
-		const leaving = new Event("beforeunload", {cancelable: true});
-		window.dispatchEvent(leaving);
-		return leaving.defaultPrevented;
-	});
-
 	test("the list grows, and a file is in it once: by its bytes, whatever " +
 		"its name or date", async (t) => {
 		const page = await session(t);
@@ -916,7 +909,7 @@ describe("many files and groups", () => {
 			"TWO.8xp": programfile(120, "TWO"), "THREE.8xp": programfile(130, "THREE")});
 		const clear = page.getByRole("button", {name: "Clear the list"});
 		const asked = async (said) => {
-			assert.equal(await asksbeforeleaving(page), said !== null);
+			assert.equal(await page.evaluate(asksbeforeleaving), said !== null);
 			await clear.click();
 			if (said === null) {
 				assert.equal(await clearing(page).isVisible(), false);
@@ -927,7 +920,7 @@ describe("many files and groups", () => {
 		};
 		// Nothing typed, nothing renamed: nothing to lose, no question.
 		await choose(page, [one, two, three]);
-		assert.equal(await asksbeforeleaving(page), false);
+		assert.equal(await page.evaluate(asksbeforeleaving), false);
 		// Names typed and not renamed.
 		await choose(page, [one, two, three], ["ONE", "TWO2", "THREE3"]);
 		await asked("3 names were typed and not yet renamed. Clear the list " +
@@ -957,7 +950,7 @@ describe("many files and groups", () => {
 			.waitFor();
 		assert.equal(await page.locator(".row").count(), 0);
 		assert.equal(await clear.isVisible(), false);
-		assert.equal(await asksbeforeleaving(page), false);
+		assert.equal(await page.evaluate(asksbeforeleaving), false);
 		// And when cleared anyway, the list is empty.
 		await choose(page, [one], ["GONE"]);
 		await clear.click();

@@ -68,6 +68,14 @@ export function rowbuttons(row) {
 	return row.getByRole("button", {name: /^(?!Details of )/});
 }
 
+// Run in the page (by either driver): whether leaving it now would ask
+// the browser's own question first.
+export function asksbeforeleaving() {
+	const leaving = new Event("beforeunload", {cancelable: true});
+	window.dispatchEvent(leaving);
+	return leaving.defaultPrevented;
+}
+
 // Run in the page (by either driver): each control or link shown that is
 // smaller than 24 by 24 CSS px, and how many lines each row's line takes,
 // its items grouped by where their middles are (they are centred on the
