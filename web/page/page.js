@@ -89,7 +89,8 @@ async function breathe() {
 
 // "3 files: 2 programs, 1 is not a calculator file.": each file in
 // one class alone, the classes in the order their first file came,
-// so that they add up to the files chosen.
+// so that they add up to the files chosen. A group object that could
+// not all be read is a class of its own, as its row says.
 function chosensummary(added) {
 	const classes = new Map();
 	for (const row of added) {
@@ -99,6 +100,8 @@ function chosensummary(added) {
 			key = "apart.empty";
 		else if (row.state in APART)
 			key = `apart.${row.state}`;
+		else if (row.unread)
+			key = "unreadgroups";
 		else if (held > 1)
 			key = `group ${held}`;
 		else
@@ -108,7 +111,7 @@ function chosensummary(added) {
 	const parts = [...classes].map(([key, n]) => {
 		if (key.startsWith("group "))
 			return say("groups", {n, v: Number(key.slice(6))});
-		if (key.startsWith("apart."))
+		if (key.startsWith("apart.") || key === "unreadgroups")
 			return say(key, {n});
 		return n === 1 ? say(key, {n})
 			: say("counted", {n, kinds: say(key, {n})});

@@ -448,7 +448,7 @@ function add(name, key, read,
 	element.append(line.cloneNode(true), unmade.cloneNode(true));
 	const row = {name, key, from, group, typed, element,
 		input: $(".name", element), els: {}, later: {}, fit: null, refused: null,
-		bytes: null, found: null, entries: [], touched: false,
+		bytes: null, found: null, entries: [], unread: false, touched: false,
 		typable: true, gate: false, renamable: false, state: "loading",
 		loaded: null, advice: null, download: null, saved: null,
 		result: null, parts: null, whole: false, free: "", gone: false,

@@ -9,7 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {describe, test} from "node:test";
 import {session as opensession, usebrowser} from "./support/driver.mjs";
-import {entriesof, files, groupfile, programfile, readzip, samples,
+import {entriesof, files, groupfile, groupobject, programfile, readzip, samples,
 	variablefile, withentries} from "./support/files.mjs";
 import {asksbeforeleaving, consolerename, rowof, violations} from "./support/harness.mjs";
 import {catalogues as WORDS} from "./support/paths.mjs";
@@ -173,6 +173,11 @@ describe("a language switch", () => {
 function classes() {
 	const damaged = (name) => programfile(200, name).subarray(0, 150);
 	const window = variablefile(0x0f, [...Buffer.from("Window")], [1, 0, 0]);
+	// A group object whose count of bytes ends inside its second variable:
+	// the first (the real number 1, named A) can be read, the rest cannot.
+	const one = [0, 0x80, 0x10, 0, 0, 0, 0, 0, 0];
+	const unread = groupobject([{type: 0, held: [0x41, 0, 0], data: one},
+		{type: 5, held: [2, 0x50, 0x51], data: [1, 0, 0x31]}], 1);
 	return [
 		{files: {"P1.8xp": programfile(100, "PA"), "P2.8xp": programfile(101, "PB")},
 			summary: (w, lang) => fill(w.counted, {n: 2, kinds: plural(lang,
@@ -181,6 +186,8 @@ function classes() {
 			summary: (w) => w.kinds.protectedprogram.one},
 		{files: {"G.8xg": group(program("GA"), program("GB"), program("GC"))},
 			summary: (w, lang) => fill(plural(lang, w.groups, 1), {n: 1, v: 3})},
+		{files: {"CUT.8xg": unread},
+			summary: (w, lang) => fill(plural(lang, w.unreadgroups, 1), {n: 1})},
 		{files: {"D1.8xp": damaged("DA"), "D2.8xp": damaged("DB")},
 			summary: (w, lang) => fill(plural(lang, w.apart.damaged, 2), {n: 2})},
 		{files: {"WIN.8xw": window}, summary: (w) => w.kinds.window.one},
