@@ -93,14 +93,33 @@ async function activated(page) {
 	});
 }
 
-// Until what fn, run in the page, resolves to is true, for 10 s at most.
-async function until(page, fn, arg) {
-	for (let tries = 0; tries < 100; tries++) {
-		if (await page.evaluate(fn, arg))
-			return;
-		await new Promise((resolve) => setTimeout(resolve, 100));
-	}
-	assert.fail(`never so: ${fn}`);
+// Until the worker of the release whose page says want keeps it alone:
+// each step there (a new worker found, installed, activated, the page
+// claimed) is an event, heard before what is kept is looked at again.
+async function replaced(page, want) {
+	await page.evaluate(async (want) => {
+		const registration = await navigator.serviceWorker.getRegistration();
+		const keptalone = async () => {
+			const names = await caches.keys();
+			const kept = names.length === 1 &&
+				await (await caches.open(names[0])).match("./");
+			return kept && (await kept.text()).includes(want);
+		};
+		for (;;) {
+			const step = new Promise((resolve) => {
+				registration.addEventListener("updatefound", resolve, {once: true});
+				navigator.serviceWorker.addEventListener("controllerchange", resolve,
+					{once: true});
+				for (const worker of [registration.installing, registration.waiting,
+					registration.active])
+					if (worker && worker.state !== "activated")
+						worker.addEventListener("statechange", resolve, {once: true});
+			});
+			if (await keptalone())
+				return;
+			await step;
+		}
+	}, want);
 }
 
 async function offline(page, cdp, gone) {
@@ -180,11 +199,7 @@ describe("the site's page as an app", {skip: norsvg}, () => {
 		await page.reload();
 		await ready(page);
 		assert.match(await footer(page), new RegExp(`zirada ${version}\\.1,`));
-		await until(page, async (want) => {
-			const names = await caches.keys();
-			const page = await (await caches.open(names[0])).match("./");
-			return names.length === 1 && (await page.text()).includes(want);
-		}, `zirada ${version}.1,`);
+		await replaced(page, `zirada ${version}.1,`);
 		const kept = await keeping(page);
 		assert.deepEqual(kept.kept, keeps(two));
 		await offline(page, cdp, true);
