@@ -98,14 +98,20 @@ function unsaved(row) {
 // row's download (or as near as the archive's unique names allow): one
 // Blob of each member's header followed by the row's own bytes, which
 // the module reads for their CRC, one at a time; progress(done, n) is
-// awaited after each. The
-// downloads are taken as they are when it starts: {blob, keys}, keys
-// what each row's member was, or {failed, name} with the code and the
-// member that stopped it.
+// awaited after each. The bytes go to the browser a piece of about
+// PIECE at a time, while the work goes on: a class's batch given at
+// once would hold the page while it is copied. The downloads are taken
+// as they are when it starts: {blob, keys}, keys what each row's
+// member was, or {failed, name} with the code and the member that
+// stopped it.
+const PIECE = 1024 * 1024;
+
 async function zip(rows, progress) {
 	const members = rows.map((row) => ({...row.download}));
 	const archive = await program.zip();
-	const parts = [];
+	const pieces = [];
+	let parts = [];
+	let held = 0;
 	let failed = null;
 	for (const [i, member] of members.entries()) {
 		const added = archive.add(member.name, member.bytes);
@@ -114,12 +120,18 @@ async function zip(rows, progress) {
 			break;
 		}
 		parts.push(added.header, member.bytes);
+		held += added.header.length + member.bytes.length;
+		if (held >= PIECE) {
+			pieces.push(new Blob(parts));
+			parts = [];
+			held = 0;
+		}
 		await progress(i + 1, members.length);
 	}
 	const tail = archive.end();
 	if (failed)
 		return failed;
-	return {blob: new Blob([...parts, tail], {type: "application/zip"}),
+	return {blob: new Blob([...pieces, ...parts, tail], {type: "application/zip"}),
 		keys: members.map((member) => member.key)};
 }
 
