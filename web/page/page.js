@@ -311,9 +311,12 @@ async function add(files, where = {}) {
 	// draws: one put in at a time would have it laid out again for each.
 	const made = document.createDocumentFragment();
 	let after = where.after ?? null;
+	// Each row is the list's once in it, for Clear, a language switch
+	// and Download all, while the rest are made; none is put in a list
+	// cleared meanwhile.
 	const place = () => {
 		const last = made.lastChild;
-		if (last === null)
+		if (last === null || era !== started)
 			return;
 		if (after === null)
 			list.append(made);
@@ -321,6 +324,8 @@ async function add(files, where = {}) {
 			after.after(made);
 			after = last;
 		}
+		chosen = Array.from(list.children, rows.of);
+		buttons();
 	};
 	for (const [i, {promise}] of read.entries()) {
 		await promise;
@@ -331,13 +336,14 @@ async function add(files, where = {}) {
 			return;
 	}
 	for (const [i, {name, key, from = where.from, typed}] of files.entries()) {
-		if (pause || due()) {
+		if (pause || due())
 			place();
-			await waited();
-			await breathe();
-			if (era !== started)
-				return;
-		}
+		if (announced === before)
+			await progress("checking", i + 1, files.length);
+		await waited();
+		await breathe();
+		if (era !== started)
+			return;
 		const got = read[i].got;
 		if (got.bytes && known(got.bytes))
 			continue;
@@ -350,8 +356,6 @@ async function add(files, where = {}) {
 		await row.loaded;
 	}
 	place();
-	const rowbyelement = new Map([...chosen, ...added].map((row) => [row.element, row]));
-	chosen = Array.from(list.children, (element) => rowbyelement.get(element));
 	await Promise.all(added.map((row) => row.loaded));
 	if (era !== started)
 		return;
@@ -668,20 +672,23 @@ document.addEventListener("drop", (event) => {
 		choose(event.dataTransfer.files);
 });
 
-// A first run, with no arguments, shows that the program works here and
-// gives its help text.
 // In another language, every row, the list's buttons and the status
-// line say again what they said.
-words.onchange(async () => {
-	const these = chosen;
-	for (const row of these)
-		if (chosen === these) {
-			await rows.reword(row);
-			archives.show(row);
-		}
+// line say again what they said; rows still being made when it changes
+// are reworded once all are made, the work under way going first.
+words.onchange(() => serial(async () => {
+	const at = era;
+	for (const row of chosen) {
+		if (era !== at)
+			break;
+		await rows.reword(row);
+		archives.show(row);
+	}
 	changed();
 	restate();
-});
+}));
+
+// A first run, with no arguments, shows that the program works here and
+// gives its help text.
 announce(() => say("starting"));
 words.start();
 program.run([], {}).then(

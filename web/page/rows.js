@@ -885,5 +885,10 @@ async function reword(row) {
 		downloads.rename(row, row.download.name);
 }
 
-export const rows = {listen, add, part, typein, remove, contents, showclash,
+// The row whose element is given.
+function of(element) {
+	return rowbyelement.get(element);
+}
+
+export const rows = {listen, add, of, part, typein, remove, contents, showclash,
 	showstanding, standing, held, variables, typed, parts, rename, reword};

@@ -441,6 +441,27 @@ describe("a group after Split", () => {
 		});
 });
 
+// Holds the making of rows at the nth file found out about, once those
+// before it are in the list: a moment passes at the one before, after
+// which the page puts the rows made in it and counts them.
+async function holdrows(page, n) {
+	await page.evaluate((n) => {
+		window.hold = new Promise((resolve) => (window.release = resolve));
+		window.inspected = 0;
+		const inspect = program.inspect;
+		program.inspect = async (bytes) => {
+			const i = ++window.inspected;
+			if (i === n - 1)
+				for (const until = performance.now() + 60; performance.now() < until;)
+					;
+			if (i === n)
+				await window.hold;
+			return inspect(bytes);
+		};
+	}, n);
+	return () => page.waitForFunction((n) => window.inspected >= n, n);
+}
+
 describe("long work", () => {
 	test("a rename during Download all: the ZIP holds the names as they were, " +
 		"and the row stays unsaved", async (t) => {
@@ -571,6 +592,77 @@ describe("long work", () => {
 		await choose(page, first);
 		assert.equal(await status(page), fill(w.chosen.other, {n: 2,
 			what: fill(w.counted, {n: 2, kinds: w.kinds.program.other})}));
+	});
+
+	test("Clear while rows are made asks about the work on those made, and " +
+		"leaves none of them", async (t) => {
+		const w = WORDS.en;
+		const page = await session(t, "en");
+		const many = files(t, Object.fromEntries(Array.from({length: 40},
+			(_, i) => [`M${i}.8xp`, programfile(100 + i, `M${i}`)])));
+		const held = await holdrows(page, 20);
+		await page.evaluate(() => {
+			window.made = new Set();
+			const create = URL.createObjectURL;
+			URL.createObjectURL = (blob) => {
+				const url = create.call(URL, blob);
+				window.made.add(url);
+				return url;
+			};
+			const revoke = URL.revokeObjectURL;
+			URL.revokeObjectURL = (url) => {
+				window.made.delete(url);
+				revoke.call(URL, url);
+			};
+		});
+		await page.locator("#files").setInputFiles(many);
+		await held();
+		// What is said meanwhile counts the files found out about.
+		assert.equal(await status(page), fill(w.checking.other, {done: 20, n: 40}));
+		await box(page, many[0]).fill("MINE");
+		await box(page, many[1]).fill("YOURS");
+		await box(page, many[1]).press("Enter");
+		await rowof(page, "M1.8xp").locator(".download").waitFor();
+		await page.locator("#clear").click();
+		assert.equal(await page.locator("#clearingsaid").textContent(),
+			`${fill(w.lose.renamed.one, {n: 1})} ${fill(w.lose.typed.one, {n: 1})} ` +
+			w.clearask);
+		await page.getByRole("dialog").getByRole("button", {name: w.shell.clear})
+			.click();
+		await page.getByRole("status").filter({hasText: /^The list is empty/}).waitFor();
+		await page.evaluate(() => window.release());
+		await new Promise((resolve) => setTimeout(resolve, 300));
+		assert.equal(await status(page), w.cleared);
+		assert.equal(await page.locator(".row").count(), 0);
+		assert.equal(await page.evaluate(() => window.made.size), 0,
+			"no address of a row that is gone is left alive");
+	});
+
+	test("a language switch while rows are made rewords every row, once all " +
+		"are made", async (t) => {
+		const page = await session(t, "fr-FR");
+		const made = {};
+		for (let i = 0; i < 10; i++)
+			made[`I${i}.8xi`] = variablefile(7, [0x60, i], [1, 0, i]);
+		for (let i = 0; i < 30; i++)
+			made[`P${i}.8xp`] = programfile(100 + i, `P${i}`);
+		const chosen = files(t, made);
+		const held = await holdrows(page, 20);
+		await page.locator("#files").setInputFiles(chosen);
+		await held();
+		assert.equal(await box(page, "I2.8xi").inputValue(), "Img3");
+		await page.locator("#language").selectOption({label: "English"});
+		await page.evaluate(() => window.release());
+		await page.waitForFunction(() => document.documentElement.dataset.worded === "en");
+		for (let i = 0; i < 10; i++) {
+			const name = box(page, `I${i}.8xi`);
+			assert.equal(await name.inputValue(), `Pic${(i + 1) % 10}`);
+			assert.equal(await name.getAttribute("aria-invalid"), null);
+			assert.equal(await name.getAttribute("aria-label"),
+				fill(WORDS.en.newnamefor, {file: `I${i}.8xi`}));
+		}
+		await renameall(page, WORDS.en);
+		assert.equal(await status(page), "Renamed 40 of 40.");
 	});
 
 	test("Clear's question during a long Rename stays true while it is open",
