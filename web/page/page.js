@@ -327,21 +327,25 @@ async function add(files, where = {}) {
 		chosen = Array.from(list.children, rows.of);
 		buttons();
 	};
+	// Each step asks whether the page should be let answer, and only then
+	// waits: a class's batch takes thousands of steps.
+	const step = async (key, done) => {
+		place();
+		if (announced === before)
+			await progress(key, done, files.length);
+		await waited();
+		await breathe();
+	};
 	for (const [i, {promise}] of read.entries()) {
 		await promise;
-		if (announced === before)
-			await progress("reading", i + 1, files.length);
-		await breathe();
+		if (pause || due() || i === 0)
+			await step("reading", i + 1);
 		if (era !== started)
 			return;
 	}
 	for (const [i, {name, key, from = where.from, typed}] of files.entries()) {
-		if (pause || due())
-			place();
-		if (announced === before)
-			await progress("checking", i + 1, files.length);
-		await waited();
-		await breathe();
+		if (pause || due() || i === 0)
+			await step("checking", i + 1);
 		if (era !== started)
 			return;
 		const got = read[i].got;
